@@ -26,10 +26,6 @@ protected:
     static Event control(Control c) { return {Event::Kind::Control, number(c)}; }
     using Events = std::vector<Event>;
 
-    QPoint rowCentre(int row) {
-        auto* list = widget<QTableView>(Control::RecordList);
-        return list->visualRect(list->model()->index(row, 3)).center();
-    }
     QWidget* listViewport() { return widget<QTableView>(Control::RecordList)->viewport(); }
 };
 

@@ -20,19 +20,8 @@ protected:
         EXPECT_TRUE(pump());
     }
     void setField(Control field, const QString& value) {
-        auto* edit = widget<QLineEdit>(field);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, value);
+        replaceText(field, value);
         EXPECT_TRUE(pump());
-    }
-    const CapRecord& record(std::int32_t position) {
-        CapCollection& c = app->program().collection;
-        const std::int32_t keep = c.currentPosition();
-        const CapRecord* found = c.selectAt(position);
-        c.selectAt(keep);
-        return *found;
     }
     std::string names() {
         std::string all;

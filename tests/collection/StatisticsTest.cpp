@@ -1,5 +1,6 @@
 #include "collection/Statistics.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -43,44 +44,53 @@ StatisticsFigures figures(std::int32_t records, std::int32_t highestSet, std::in
     return {records, highestSet, damaged, biggestCap, biggestCapSet};
 }
 
-TEST(Statistics, WorkedExample) {
-    CapCollection collection = collectionOf({{1, 1, ""}, {1, 2, "Kratzer"}, {2, 2, ""}});
-    collection.selectAt(0);
-    const StatisticsFigures f = computeStatistics(collection);
-    EXPECT_EQ(f, figures(3, 2, 1, 2, 1));
-    EXPECT_EQ(collection.currentPosition(), 2) << "the walk leaves the last record current";
+// The figures and every text they make, for the worked example and for nothing at all.
+TEST(Statistics, FiguresAndTexts) {
+    const struct {
+        const char* what;
+        std::vector<Cap> caps;
+        std::vector<std::string> countryEntries;
+        StatisticsFigures figures;
+        std::array<const char*, 8> texts; // five lines, then total, country and set labels
+    } cases[] = {
+        {"the worked example",
+         {{1, 1, ""}, {1, 2, "Kratzer"}, {2, 2, ""}},
+         {"<alle>", "Belgien", "Deutschland"},
+         figures(3, 2, 1, 2, 1),
+         {"Gesamtanzahl: 3", "Anzahl L\xE4nder: 2", "Anzahl S\xE4tze: 2",
+          "Anzahl Besch\xE4"
+          "digte: 1",
+          "Gr\xF6\xDF"
+          "ter Satz: (1) Kronkorken: 2",
+          "Gesamt: 3", "L\xE4nder: 2", "S\xE4tze: 2"}},
+        {"an empty collection",
+         {},
+         {"<alle>"},
+         figures(0, 0, 0, 0, 0),
+         {"Gesamtanzahl: 0", "Anzahl L\xE4nder: 0", "Anzahl S\xE4tze: 0",
+          "Anzahl Besch\xE4"
+          "digte: 0",
+          "Gr\xF6\xDF"
+          "ter Satz: (0) Kronkorken: 0",
+          "Gesamt: 0", "L\xE4nder: 0", "S\xE4tze: 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CapCollection collection = collectionOf(c.caps);
+        collection.selectAt(0);
+        const StatisticsFigures f = computeStatistics(collection);
+        EXPECT_EQ(f, c.figures);
+        EXPECT_EQ(collection.currentPosition(), collection.count() - 1)
+            << "the walk leaves the last record current";
 
-    const StatisticsTexts texts =
-        statisticsTexts(f, countCountryEntries({"<alle>", "Belgien", "Deutschland"}));
-    EXPECT_EQ(texts.lines[0], "Gesamtanzahl: 3");
-    EXPECT_EQ(texts.lines[1], "Anzahl L\xE4nder: 2");
-    EXPECT_EQ(texts.lines[2], "Anzahl S\xE4tze: 2");
-    EXPECT_EQ(texts.lines[3], "Anzahl Besch\xE4"
-                              "digte: 1");
-    EXPECT_EQ(texts.lines[4], "Gr\xF6\xDF"
-                              "ter Satz: (1) Kronkorken: 2");
-    EXPECT_EQ(texts.totalLabel, "Gesamt: 3");
-    EXPECT_EQ(texts.countryLabel, "L\xE4nder: 2");
-    EXPECT_EQ(texts.setLabel, "S\xE4tze: 2");
-}
-
-TEST(Statistics, EmptyCollection) {
-    CapCollection collection;
-    const StatisticsFigures f = computeStatistics(collection);
-    EXPECT_EQ(f, figures(0, 0, 0, 0, 0));
-    EXPECT_EQ(collection.current(), nullptr);
-
-    const StatisticsTexts texts = statisticsTexts(f, countCountryEntries({"<alle>"}));
-    EXPECT_EQ(texts.lines[0], "Gesamtanzahl: 0");
-    EXPECT_EQ(texts.lines[1], "Anzahl L\xE4nder: 0");
-    EXPECT_EQ(texts.lines[2], "Anzahl S\xE4tze: 0");
-    EXPECT_EQ(texts.lines[3], "Anzahl Besch\xE4"
-                              "digte: 0");
-    EXPECT_EQ(texts.lines[4], "Gr\xF6\xDF"
-                              "ter Satz: (0) Kronkorken: 0");
-    EXPECT_EQ(texts.totalLabel, "Gesamt: 0");
-    EXPECT_EQ(texts.countryLabel, "L\xE4nder: 0");
-    EXPECT_EQ(texts.setLabel, "S\xE4tze: 0");
+        const StatisticsTexts texts = statisticsTexts(f, countCountryEntries(c.countryEntries));
+        const std::array<std::string, 8> shown = {
+            texts.lines[0], texts.lines[1],   texts.lines[2],     texts.lines[3],
+            texts.lines[4], texts.totalLabel, texts.countryLabel, texts.setLabel};
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i], c.texts[i]) << "text " << i;
+        }
+    }
 }
 
 TEST(Statistics, Figures) {

@@ -121,6 +121,30 @@ QPoint ProgramTest::rowCentre(int row) {
     return list->visualRect(list->model()->index(row, 3)).center();
 }
 
+std::vector<std::int32_t> ProgramTest::rowData() {
+    std::vector<std::int32_t> data;
+    for (int row = 0; row < app->toolkit().entryCount(Control::RecordList); ++row) {
+        data.push_back(app->toolkit().entryData(Control::RecordList, row));
+    }
+    return data;
+}
+
+const CapRecord& ProgramTest::record(std::int32_t position) {
+    CapCollection& collection = app->program().collection;
+    const std::int32_t keep = collection.currentPosition();
+    const CapRecord* found = collection.selectAt(position);
+    collection.selectAt(keep);
+    return *found;
+}
+
+void ProgramTest::replaceText(Control field, const QString& value) {
+    auto* edit = widget<QLineEdit>(field);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    typeChars(edit, value);
+}
+
 void ProgramTest::clickRow(int row) {
     auto* list = widget<QTableView>(Control::RecordList);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(row));

@@ -51,6 +51,15 @@ protected:
 
     // The names of the rows shown, top to bottom, in UTF-8.
     std::vector<std::string> shownNames();
+    // The row data of every row shown, top to bottom.
+    std::vector<std::int32_t> rowData();
+
+    // The record at a collection position, looked at without making it current: what a test
+    // reads must not change what the program does next.
+    const CapRecord& record(std::int32_t position);
+
+    // Selects all of a single-line field and types the value in its place, as a user would.
+    void replaceText(Control field, const QString& value);
 
     ScriptedDialogs dialogs;
     std::unique_ptr<App> app;

@@ -21,13 +21,6 @@ protected:
         }
         return texts;
     }
-    std::vector<std::int32_t> rowData() {
-        std::vector<std::int32_t> data;
-        for (int row = 0; row < app->toolkit().entryCount(Control::RecordList); ++row) {
-            data.push_back(app->toolkit().entryData(Control::RecordList, row));
-        }
-        return data;
-    }
 };
 
 TEST_F(ColumnSortTest, EachClickOnAColumnFlipsItsDirection) {

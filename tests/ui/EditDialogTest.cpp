@@ -25,16 +25,6 @@ protected:
         EXPECT_EQ(editWindow(), nullptr) << "closed";
     }
     QWidget* editWindow() { return app->toolkit().window(WindowNumber::Edit); }
-    void replaceText(Control field, const QString& value) {
-        auto* edit = widget<QLineEdit>(field);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        typeChars(edit, value);
-    }
-    const CapRecord& record(std::int32_t position) {
-        return *app->program().collection.selectAt(position);
-    }
 };
 
 TEST_F(EditDialogTest, NoSelectedRowIsANotice) {

@@ -42,13 +42,6 @@ protected:
             EXPECT_TRUE(pump());
         }
     }
-    std::vector<std::int32_t> rowData() {
-        std::vector<std::int32_t> data;
-        for (int row = 0; row < app->toolkit().entryCount(Control::RecordList); ++row) {
-            data.push_back(app->toolkit().entryData(Control::RecordList, row));
-        }
-        return data;
-    }
     int selectedRow() { return app->toolkit().state(Control::RecordList); }
 
     QTemporaryDir folder;
@@ -111,6 +104,43 @@ TEST_F(ListViewTest, SetNumbersAreReadAsNumbers) {
     QTest::keyClicks(widget(Control::SetNumberField), QStringLiteral("12"));
     EXPECT_TRUE(pump());
     EXPECT_EQ(shownNames(), (Names{"Pils"})) << "12 does not show set 120";
+}
+
+// How each filter field's text is read: set numbers as numbers (leading zeros, no prefix
+// matching), names as case-sensitive byte fragments that an empty name never contains.
+TEST_F(ListViewTest, FilterTextsAreReadByTheirFieldsRules) {
+    struct Case {
+        Control field;
+        const char* text;
+        Names shown;
+    };
+    const Case cases[] = {
+        {Control::SetNumberField, "", {"Altbräu", "ALTBRÄU", "Pils", "Export", ""}},
+        {Control::SetNumberField, "7", {"Altbräu", "Export"}},
+        {Control::SetNumberField, "0007", {"Altbräu", "Export"}},
+        {Control::SetNumberField, "0", {""}},
+        {Control::SetNumberField, "000", {""}},
+        {Control::SetNumberField, "1", {}},
+        {Control::SetNumberField, "12", {"Pils"}},
+        {Control::SetNumberField, "120", {"ALTBRÄU"}},
+        {Control::SetNumberField, "4294967303", {}}, // far beyond 32 bits: no wrap round to 7
+        {Control::NameField, "", {"Altbräu", "ALTBRÄU", "Pils", "Export", ""}},
+        {Control::NameField, "t", {"Altbräu", "Export"}},
+        {Control::NameField, "T", {"ALTBRÄU"}},
+        {Control::NameField, "ä", {"Altbräu"}},
+        {Control::NameField, "Ä", {"ALTBRÄU"}},
+        {Control::NameField, "Pils", {"Pils"}},
+        {Control::NameField, "Pils ", {}},
+        {Control::NameField, " ", {}},
+    };
+    for (const Case& c : cases) {
+        replaceText(c.field, QString::fromUtf8(c.text));
+        EXPECT_TRUE(pump());
+        EXPECT_EQ(shownNames(), c.shown)
+            << "field " << number(c.field) << " holding \"" << c.text << "\"";
+        replaceText(c.field, QString());
+        EXPECT_TRUE(pump());
+    }
 }
 
 TEST_F(ListViewTest, FiltersCombineAndEmptyNamesHideWhileANameIsTyped) {
