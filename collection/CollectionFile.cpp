@@ -1,5 +1,6 @@
 #include "CollectionFile.h"
 
+#include "LineBreaks.h"
 #include "NumberText.h"
 
 namespace dovra {
@@ -30,12 +31,9 @@ void appendMended(std::string_view text, std::string& out) {
         const char c = text[at++];
         if (c == ';') {
             out += ',';
-        } else if (c == '\r' || c == '\n') {
+        } else if (const std::size_t length = lineBreakLength(text, at - 1); length > 0) {
             out += ' ';
-            const char partner = c == '\r' ? '\n' : '\r';
-            if (at < text.size() && text[at] == partner) {
-                ++at;
-            }
+            at += length - 1;
         } else if (c != '\0') {
             out += c;
         }

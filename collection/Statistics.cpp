@@ -46,7 +46,7 @@ void StatisticsTally::addAtEnd(const CapRecord& record) {
 std::int32_t countCountryEntries(const std::vector<std::string>& entryTexts) {
     std::int32_t count = 0;
     for (const std::string& text : entryTexts) {
-        if (text != "<alle>" && text != "[unbekannt]") {
+        if (text != allCountries && text != unknownCountry) {
             ++count;
         }
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dovra {
@@ -40,7 +41,12 @@ private:
     StatisticsFigures figures_;
 };
 
-// The entries of the country list that name a country: neither "<alle>" nor "[unbekannt]".
+// CountryBox's first entry: while it is selected, no country filter applies.
+inline constexpr std::string_view allCountries = "<alle>";
+// An entry that stands for no country in particular, so the statistics do not count it.
+inline constexpr std::string_view unknownCountry = "[unbekannt]";
+
+// The entries of the country list that name a country: neither allCountries nor unknownCountry.
 std::int32_t countCountryEntries(const std::vector<std::string>& entryTexts);
 
 // The five lines of the statistics frame and the three counter labels, in Windows-1252.

@@ -1,5 +1,6 @@
 #include "ColumnSort.h"
 
+#include "Columns.h"
 #include "Program.h"
 #include "RowSortOrder.h"
 #include "StatisticsView.h"
@@ -10,30 +11,6 @@
 namespace dovra {
 
 namespace {
-
-constexpr int sortableColumns = 6;
-
-std::int32_t numberKey(const CapRecord& record, int column) {
-    switch (column) {
-    case 0:
-        return record.setNumber;
-    case 1:
-        return record.capNumber;
-    default:
-        return record.totalNumber;
-    }
-}
-
-std::string_view textKey(const CapRecord& record, int column) {
-    switch (column) {
-    case 3:
-        return record.name;
-    case 4:
-        return record.country;
-    default:
-        return record.foundDate;
-    }
-}
 
 // Rows exchange their contents, not their places: the selection stays at its row and the next
 // list refresh brings back collection order. A row's texts are its record's fields written out,
@@ -56,18 +33,19 @@ void sortRows(Program& program) {
         }
     };
     std::vector<std::uint32_t> order;
-    if (sort.column < 3) {
+    const ColumnRule& rule = columnRule(sort.column);
+    if (rule.numberKey) {
         std::vector<std::int32_t> keys;
         keys.reserve(n);
         for (const toolkit::ListRow& row : rows) {
-            keys.push_back(numberKey(*row.record, sort.column));
+            keys.push_back(rule.numberKey(*row.record));
         }
         order = selectionSortOrder(keys, direction, progress);
     } else {
         std::vector<std::string_view> keys;
         keys.reserve(n);
         for (const toolkit::ListRow& row : rows) {
-            keys.push_back(textKey(*row.record, sort.column));
+            keys.push_back(rule.textKey(*row.record));
         }
         order = selectionSortOrder(keys, direction, progress);
     }
@@ -89,7 +67,7 @@ void installColumnSort(Program& program) {
 
 void clickColumn(Program& program, int column) {
     SortState& sort = program.sort;
-    if (column < 0 || column >= sortableColumns) {
+    if (!isSortable(column)) {
         sort.column = -1;
     } else {
         std::int32_t& direction = sort.directions[static_cast<std::size_t>(column)];

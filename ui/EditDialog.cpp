@@ -4,9 +4,9 @@
 #include "PicturePreview.h"
 #include "Program.h"
 #include "StatusArea.h"
+#include "collection/LineBreaks.h"
 #include "collection/NumberText.h"
 #include "toolkit/Text.h"
-
 
 namespace dovra {
 
@@ -31,8 +31,7 @@ const ControlSpec controls[] = {
 const char* const dateFormat = "dd.MM.yyyy"; // how the main form writes a find date
 const char* const dateMask = "%dd.%mm.%yyyy";
 
-// The damage text has lines; its field has one. Each break shows as " ¶ " (the pilcrow is 0xB6).
-const std::string shownBreak = " \xB6 ";
+// The damage text has lines; its field has one, where each break shows as in the list.
 
 std::string damageInOneLine(const std::string& damage) {
     const QString oneLine = toolkit::inOneLine(damage);
@@ -42,9 +41,9 @@ std::string damageInOneLine(const std::string& damage) {
 std::string damageFromOneLine(const std::string& oneLine) {
     std::string damage;
     std::size_t start = 0;
-    for (std::size_t at; (at = oneLine.find(shownBreak, start)) != std::string::npos;) {
+    for (std::size_t at; (at = oneLine.find(shownLineBreak, start)) != std::string::npos;) {
         damage.append(oneLine, start, at - start).append("\r\n");
-        start = at + shownBreak.size();
+        start = at + shownLineBreak.size();
     }
     return damage.append(oneLine, start);
 }

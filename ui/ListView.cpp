@@ -1,5 +1,6 @@
 #include "ListView.h"
 
+#include "Columns.h"
 #include "Program.h"
 #include "StatisticsView.h"
 #include "collection/NumberText.h"
@@ -10,39 +11,18 @@
 
 namespace dovra {
 
-const char* const allCountries = "<alle>";
-
 void setUpListColumns(toolkit::Toolkit& toolkit) {
-    toolkit.setListColumns(Control::RecordList,
-                           {{QStringLiteral("SNR"), 50},
-                            {QStringLiteral("KNR"), 50},
-                            {QStringLiteral("GNR"), 50},
-                            {QStringLiteral("Name"), 250},
-                            {QStringLiteral("Land"), 100},
-                            {QStringLiteral("Funddatum"), 100},
-                            {QStringLiteral("Beschädigungen"), 150}},
-                           &cellText);
+    std::vector<toolkit::ListColumn> columns;
+    for (const ColumnRule& rule : columnRules()) {
+        columns.push_back(
+            {QString::fromUtf8(rule.title.data(), std::ssize(rule.title)), rule.width});
+    }
+    toolkit.setListColumns(Control::RecordList, columns, &cellText);
 }
 
 std::string cellText(const CapRecord& record, int column) {
-    switch (column) {
-    case 0:
-        return textFromNumber(record.setNumber);
-    case 1:
-        return textFromNumber(record.capNumber);
-    case 2:
-        return textFromNumber(record.totalNumber);
-    case 3:
-        return record.name;
-    case 4:
-        return record.country;
-    case 5:
-        return record.foundDate;
-    case 6:
-        return record.damage;
-    default:
-        return {};
-    }
+    return column >= 0 && column < columnCount ? columnRule(column).cellText(record)
+                                               : std::string();
 }
 
 void refreshList(Program& program) {

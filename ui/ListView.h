@@ -10,9 +10,6 @@ namespace toolkit {
 class Toolkit;
 }
 
-// CountryBox's first entry: while it is selected, no country filter applies.
-extern const char* const allCountries;
-
 // The seven columns of RecordList with their titles and widths.
 void setUpListColumns(toolkit::Toolkit& toolkit);
 

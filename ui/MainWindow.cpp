@@ -3,6 +3,7 @@
 #include "ListView.h"
 #include "Program.h"
 #include "StatisticsView.h"
+#include "collection/Statistics.h"
 
 #include <string>
 
@@ -89,7 +90,7 @@ bool buildMainWindow(Program& program) {
             break;
         case Control::CountryBox:
             tk.addEntry(Control::CountryBox, 0, allCountries);
-            program.countryEntries.insert(allCountries);
+            program.countryEntries.insert(std::string(allCountries));
             tk.setState(Control::CountryBox, 0);
             break;
         case Control::FoundDatePicker:

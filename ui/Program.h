@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection/CapCollection.h"
+#include "ui/Columns.h"
 #include "ui/toolkit/Toolkit.h"
 
 #include <array>
@@ -13,7 +14,7 @@ namespace dovra {
 // Which column the latest click on a column title asked for, and each sortable column's own
 // direction: 0 never sorted, 1 descending, -1 ascending.
 struct SortState {
-    std::array<std::int32_t, 6> directions{};
+    std::array<std::int32_t, sortableColumnCount> directions{};
     std::int32_t column = -1;
 };
 
