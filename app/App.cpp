@@ -1,43 +1,28 @@
 #include "App.h"
 
+#include "ColumnSort.h"
+#include "EditCommand.h"
 #include "FileCommands.h"
+#include "ListCommands.h"
+#include "PicturePreview.h"
+#include "ProgramStatus.h"
 #include "RecordCommands.h"
-#include "ui/ColumnSort.h"
-#include "ui/EditDialog.h"
-#include "ui/ListView.h"
+#include "collection/Statistics.h"
+#include "picture/DefaultPicture.h"
 #include "ui/MainWindow.h"
-#include "ui/PicturePreview.h"
-#include "ui/StatusArea.h"
-#include "ui/toolkit/DefaultPicture.h"
-
-#include <QApplication>
-#include <QFontDatabase>
-#include <QStyleFactory>
+#include "ui/toolkit/WindowSystem.h"
 
 namespace dovra {
 
 using toolkit::Event;
 
-void initialiseWindowSystem() {
-    // One look everywhere, and the small GUI font the fixed layout was drawn for.
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        QApplication::setStyle(style);
-    }
-    QFont font = QApplication::font();
-    // Arial's metrics, where they are installed, come closest to what the layout was drawn for.
-    if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))) {
-        font.setFamily(QStringLiteral("Liberation Sans"));
-    }
-    font.setPointSize(8);
-    QApplication::setFont(font);
-    QApplication::setQuitOnLastWindowClosed(false);
-}
-
 App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
-    initialiseWindowSystem();
-    program_.toolkit.picture(previewPicture) = toolkit::defaultPicture();
-    started_ = buildMainWindow(program_);
+    toolkit::initialiseWindowSystem();
+    program_.toolkit.picture(previewPicture) = picture::defaultPicture();
+    started_ = buildMainWindow(program_.toolkit);
     if (started_) {
+        program_.countryEntries.insert(std::string(allCountries));
+        refreshStatistics(program_);
         program_.toolkit.setText(Control::TotalNumberField, "1");
         installColumnSort(program_);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Program.h"
+#include "Program.h"
 
 namespace dovra {
 
@@ -34,8 +34,5 @@ private:
     bool started_ = false;
     toolkit::Event::Kind lastEvent_ = toolkit::Event::Kind::Control;
 };
-
-// Qt's side of the start-up: the style, the default GUI font, what every window shares.
-void initialiseWindowSystem();
 
 } // namespace dovra

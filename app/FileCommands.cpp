@@ -1,12 +1,11 @@
 #include "FileCommands.h"
 
-#include "AtomicFile.h"
+#include "ListCommands.h"
+#include "Program.h"
+#include "ProgramStatus.h"
+#include "collection/AtomicFile.h"
 #include "collection/CollectionFile.h"
 #include "collection/Statistics.h"
-#include "ui/ListView.h"
-#include "ui/Program.h"
-#include "ui/StatisticsView.h"
-#include "ui/StatusArea.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "RecordCommands.h"
 
+#include "ListCommands.h"
+#include "Program.h"
+#include "ProgramStatus.h"
 #include "collection/NumberText.h"
-#include "ui/ListView.h"
-#include "ui/Program.h"
-#include "ui/StatusArea.h"
 
 namespace dovra {
 

@@ -1,7 +1,7 @@
 // Loading and scaling a 4000 x 3000 picture, as the preview does for every record it shows.
 #include "PhotoLike.h"
-#include "ui/toolkit/PictureFile.h"
-#include "ui/toolkit/PictureScaling.h"
+#include "picture/PictureFile.h"
+#include "picture/PictureScaling.h"
 
 #include <QImage>
 #include <QImageWriter>
@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace dovra::toolkit;
+using namespace dovra::picture;
 
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;

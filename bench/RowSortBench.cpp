@@ -3,7 +3,7 @@
 
 #include "bench/CollectionGenerator.h"
 #include "collection/NumberText.h"
-#include "ui/RowSortOrder.h"
+#include "collection/RowSortOrder.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

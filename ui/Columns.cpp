@@ -1,6 +1,9 @@
 #include "Columns.h"
 
 #include "collection/NumberText.h"
+#include "ui/toolkit/Toolkit.h"
+
+#include <vector>
 
 namespace dovra {
 
@@ -55,6 +58,20 @@ static_assert(
 
 const std::array<ColumnRule, columnCount>& columnRules() {
     return rules;
+}
+
+void setUpListColumns(toolkit::Toolkit& toolkit) {
+    std::vector<toolkit::ListColumn> columns;
+    for (const ColumnRule& rule : columnRules()) {
+        columns.push_back(
+            {QString::fromUtf8(rule.title.data(), std::ssize(rule.title)), rule.width});
+    }
+    toolkit.setListColumns(Control::RecordList, columns, &cellText);
+}
+
+std::string cellText(const CapRecord& record, int column) {
+    return column >= 0 && column < columnCount ? columnRule(column).cellText(record)
+                                               : std::string();
 }
 
 } // namespace dovra

@@ -43,4 +43,13 @@ inline bool isSortable(int k) {
     return k >= 0 && k < sortableColumnCount;
 }
 
+namespace toolkit {
+class Toolkit;
+}
+
+// Gives RecordList its seven columns with their titles and widths.
+void setUpListColumns(toolkit::Toolkit& toolkit);
+// What a row of RecordList shows in a column, in Windows-1252.
+std::string cellText(const CapRecord& record, int column);
+
 } // namespace dovra

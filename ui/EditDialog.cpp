@@ -1,12 +1,9 @@
 #include "EditDialog.h"
 
-#include "ListView.h"
-#include "PicturePreview.h"
-#include "Program.h"
-#include "StatusArea.h"
 #include "collection/LineBreaks.h"
 #include "collection/NumberText.h"
-#include "toolkit/Text.h"
+#include "ui/toolkit/Text.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace dovra {
 
@@ -48,16 +45,9 @@ std::string damageFromOneLine(const std::string& oneLine) {
     return damage.append(oneLine, start);
 }
 
-void browseForEditPicture(Program& program) {
-    const QString path = choosePictureFile(program, QString());
-    if (!path.isEmpty()) {
-        program.toolkit.setText(Control::EditImagePathField, toolkit::fromQString(path));
-    }
-}
+} // namespace
 
-bool openEditWindow(Program& program, const CapRecord& record, QDate& shownDate,
-                    std::string& shownDamage) {
-    toolkit::Toolkit& tk = program.toolkit;
+bool openEditWindow(toolkit::Toolkit& tk, const CapRecord& record, EditWindowShown& shown) {
     toolkit::WindowSpec window;
     window.title = QStringLiteral("Ändern");
     window.client = QSize(250, 190);
@@ -81,60 +71,31 @@ bool openEditWindow(Program& program, const CapRecord& record, QDate& shownDate,
     if (found.isValid()) {
         tk.setDate(Control::EditFoundDatePicker, found);
     }
-    shownDate = tk.date(Control::EditFoundDatePicker);
-    shownDamage = damageInOneLine(record.damage);
-    tk.setText(Control::EditDamageField, shownDamage);
+    shown.date = tk.date(Control::EditFoundDatePicker);
+    shown.damage = damageInOneLine(record.damage);
+    tk.setText(Control::EditDamageField, shown.damage);
     tk.setText(Control::EditImagePathField, record.imagePath);
     return true;
 }
 
-} // namespace
-
-void editRecord(Program& program) {
-    toolkit::Toolkit& tk = program.toolkit;
-    // Held by reference for as long as the window is open: no command that could remove the
-    // record runs meanwhile, and a sort only moves rows.
-    CapRecord* record = recordOfSelectedRow(program);
-    if (!record) {
-        enterNoticeMode(program, "Keinen Eintrag ausgewählt.");
-        return;
-    }
-    QDate shownDate;
-    std::string shownDamage;
-    if (!openEditWindow(program, *record, shownDate, shownDamage)) {
-        return;
-    }
-    for (;;) {
-        const toolkit::Event event = tk.events().wait();
-        if (event.kind == toolkit::Event::Kind::Close) {
-            break; // from either window
-        }
-        if (event.kind == toolkit::Event::Kind::Control &&
-            event.number == number(Control::EditBrowseButton)) {
-            browseForEditPicture(program);
-        }
-        // Every other event is dropped: no other command runs while the record is open.
-    }
-
-    const CapRecord before = *record;
-    record->setNumber = numberFromText(tk.text(Control::EditSetNumberField));
-    record->capNumber = numberFromText(tk.text(Control::EditCapNumberField));
-    record->name = tk.text(Control::EditNameField);
-    record->country = tk.text(Control::EditCountryField);
+void readEditWindow(const toolkit::Toolkit& tk, const EditWindowShown& shown, CapRecord& record) {
+    record.setNumber = numberFromText(tk.text(Control::EditSetNumberField));
+    record.capNumber = numberFromText(tk.text(Control::EditCapNumberField));
+    record.name = tk.text(Control::EditNameField);
+    record.country = tk.text(Control::EditCountryField);
     // A date the user did not change never replaces what was stored, whatever form it had.
     const QDate date = tk.date(Control::EditFoundDatePicker);
-    if (date != shownDate) {
-        record->foundDate = toolkit::fromQString(date.toString(QLatin1String(dateFormat)));
+    if (date != shown.date) {
+        record.foundDate = toolkit::fromQString(date.toString(QLatin1String(dateFormat)));
     }
     const std::string damage = tk.text(Control::EditDamageField);
-    if (damage != shownDamage) {
-        record->damage = damageFromOneLine(damage);
+    if (damage != shown.damage) {
+        record.damage = damageFromOneLine(damage);
     }
-    record->imagePath = tk.text(Control::EditImagePathField);
-    if (!(*record == before)) {
-        program.modified = true; // an edit is a change like any other: quitting offers to save it
-    }
-    refreshList(program);
+    record.imagePath = tk.text(Control::EditImagePathField);
+}
+
+void closeEditWindow(toolkit::Toolkit& tk) {
     tk.closeWindow(editWindow);
 }
 

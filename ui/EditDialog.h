@@ -1,11 +1,27 @@
 #pragma once
 
+#include <QDate>
+#include <string>
+
 namespace dovra {
 
-struct Program;
+struct CapRecord;
+namespace toolkit {
+class Toolkit;
+}
 
-// EditButton: the record of the selected row in a window of its own. Closing the window (or the
-// main window) writes the fields back into that record; until then, every other command waits.
-void editRecord(Program& program);
+// What the edit window showed when it opened, so that a field the user left alone gives back the
+// record's own bytes, whatever form they had.
+struct EditWindowShown {
+    QDate date;
+    std::string damage; // in one line
+};
+
+// The window "Ändern" over a record's fields. False when it could not be made.
+bool openEditWindow(toolkit::Toolkit& toolkit, const CapRecord& record, EditWindowShown& shown);
+// Writes the fields back into the record.
+void readEditWindow(const toolkit::Toolkit& toolkit, const EditWindowShown& shown,
+                    CapRecord& record);
+void closeEditWindow(toolkit::Toolkit& toolkit);
 
 } // namespace dovra

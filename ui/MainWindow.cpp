@@ -1,9 +1,8 @@
 #include "MainWindow.h"
 
-#include "ListView.h"
-#include "Program.h"
-#include "StatisticsView.h"
+#include "Columns.h"
 #include "collection/Statistics.h"
+#include "ui/toolkit/Toolkit.h"
 
 #include <string>
 
@@ -64,8 +63,7 @@ const ControlSpec controls[] = {
 
 } // namespace
 
-bool buildMainWindow(Program& program) {
-    toolkit::Toolkit& tk = program.toolkit;
+bool buildMainWindow(toolkit::Toolkit& tk) {
     toolkit::WindowSpec window;
     window.title = QStringLiteral("Dovra");
     window.client = QSize(769, 610);
@@ -90,7 +88,6 @@ bool buildMainWindow(Program& program) {
             break;
         case Control::CountryBox:
             tk.addEntry(Control::CountryBox, 0, allCountries);
-            program.countryEntries.insert(std::string(allCountries));
             tk.setState(Control::CountryBox, 0);
             break;
         case Control::FoundDatePicker:
@@ -103,7 +100,6 @@ bool buildMainWindow(Program& program) {
             break;
         }
     }
-    refreshStatistics(program);
     return true;
 }
 

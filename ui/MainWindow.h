@@ -2,11 +2,13 @@
 
 namespace dovra {
 
-struct Program;
+namespace toolkit {
+class Toolkit;
+}
 
-// Builds the main window with its menu and controls at their fixed places, then fills the
-// statistics. False when the window could not be made.
-bool buildMainWindow(Program& program);
+// Builds the main window with its menu and controls at their fixed places. False when the
+// window could not be made.
+bool buildMainWindow(toolkit::Toolkit& toolkit);
 
 // StatusText's text at start: the blanks push "Bereit." onto the second line.
 extern const char* const startupStatusText;

@@ -1,19 +1,13 @@
 #include "StatisticsView.h"
 
-#include "Program.h"
 #include "collection/Statistics.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace dovra {
 
-void refreshStatistics(Program& program) {
-    showStatistics(program, computeStatistics(program.collection));
-}
-
-void showStatistics(Program& program, const StatisticsFigures& figures) {
-    toolkit::Toolkit& tk = program.toolkit;
-    program.recordCount = figures.recordCount;
-    program.countryEntryCount = countCountryEntries(tk.entryTexts(Control::CountryBox));
-    const StatisticsTexts texts = statisticsTexts(figures, program.countryEntryCount);
+void showStatistics(toolkit::Toolkit& tk, const StatisticsFigures& figures,
+                    std::int32_t countryEntryCount) {
+    const StatisticsTexts texts = statisticsTexts(figures, countryEntryCount);
     static constexpr Control lines[] = {Control::StatisticsLine1, Control::StatisticsLine2,
                                         Control::StatisticsLine3, Control::StatisticsLine4,
                                         Control::StatisticsLine5};

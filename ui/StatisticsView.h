@@ -1,15 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 namespace dovra {
 
-struct Program;
+namespace toolkit {
+class Toolkit;
+}
 struct StatisticsFigures;
 
-// Recounts the whole collection and CountryBox's entries, keeps the record count and the country
-// entry count, and writes the statistics lines and the three counter labels.
-void refreshStatistics(Program& program);
-
-// Shows figures counted elsewhere (kept up while a file loads), with the same texts.
-void showStatistics(Program& program, const StatisticsFigures& figures);
+// Writes the statistics lines and the three counter labels for the figures and the number of
+// CountryBox's entries that name a country.
+void showStatistics(toolkit::Toolkit& toolkit, const StatisticsFigures& figures,
+                    std::int32_t countryEntryCount);
 
 } // namespace dovra

@@ -1,7 +1,7 @@
 #include "StatusArea.h"
 
-#include "Program.h"
 #include "collection/Windows1252.h"
+#include "ui/toolkit/Toolkit.h"
 
 namespace dovra {
 
@@ -19,30 +19,29 @@ void enableCommandControls(toolkit::Toolkit& tk, bool enabled) {
 
 } // namespace
 
-void showStatus(Program& program, std::string_view text) {
-    program.toolkit.setText(Control::StatusText, windows1252FromUtf8(text));
+void showStatus(toolkit::Toolkit& tk, std::string_view text) {
+    tk.setText(Control::StatusText, windows1252FromUtf8(text));
     // Shown at once: a command that reports progress keeps the loop busy until it is done.
-    program.toolkit.repaintNow(Control::StatusText);
+    tk.repaintNow(Control::StatusText);
 }
 
-void enterNoticeMode(Program& program, std::string_view text) {
-    toolkit::Toolkit& tk = program.toolkit;
-    program.savedTextColour = tk.textColour(Control::StatusText);
+std::int32_t enterNoticeMode(toolkit::Toolkit& tk, std::string_view text) {
+    const std::int32_t saved = tk.textColour(Control::StatusText);
     if (tk.makeFont(noticeFont, 10, true)) {
         tk.setFont(Control::StatusText, noticeFont);
     }
     tk.setTextColour(Control::StatusText, noticeColour);
-    showStatus(program, text);
+    showStatus(tk, text);
     enableCommandControls(tk, false);
+    return saved;
 }
 
-void leaveNoticeMode(Program& program) {
-    toolkit::Toolkit& tk = program.toolkit;
+void leaveNoticeMode(toolkit::Toolkit& tk, std::int32_t savedTextColour) {
     if (tk.makeFont(noticeFont, 8, false)) {
         tk.setFont(Control::StatusText, noticeFont);
     }
-    tk.setTextColour(Control::StatusText, program.savedTextColour);
-    showStatus(program, "Bereit.");
+    tk.setTextColour(Control::StatusText, savedTextColour);
+    showStatus(tk, "Bereit.");
     enableCommandControls(tk, true);
 }
 

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace dovra {
 
-struct Program;
+namespace toolkit {
+class Toolkit;
+}
 
-// Every command reports here. Texts are given in UTF-8 as the program's sources write them.
-void showStatus(Program& program, std::string_view text);
+// Every command reports in StatusText. Texts are given in UTF-8 as the program's sources write
+// them.
+void showStatus(toolkit::Toolkit& toolkit, std::string_view text);
 
 // A notice the user must acknowledge: StatusText in bold blue, every other control of the main
-// window but OkButton disabled, until OkButton leaves notice mode.
-void enterNoticeMode(Program& program, std::string_view text);
-void leaveNoticeMode(Program& program);
+// window but OkButton disabled, until OkButton leaves notice mode. Gives back StatusText's
+// colour from before, for leaving.
+std::int32_t enterNoticeMode(toolkit::Toolkit& toolkit, std::string_view text);
+void leaveNoticeMode(toolkit::Toolkit& toolkit, std::int32_t savedTextColour);
 
 } // namespace dovra

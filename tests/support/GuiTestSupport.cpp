@@ -2,7 +2,7 @@
 
 #include "collection/NumberText.h"
 #include "collection/Windows1252.h"
-#include "ui/ListView.h"
+#include "app/ListCommands.h"
 #include "ui/toolkit/Text.h"
 
 #include <QAbstractButton>

@@ -98,7 +98,7 @@ RecordListView::RecordListView(int controlNumber, EventQueue& events, RecordList
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 if (!selected.isEmpty()) {
-                    raise();
+                    raiseEvent();
                 }
             });
 }
@@ -117,7 +117,7 @@ QModelIndex RecordListView::moveCursor(CursorAction action, Qt::KeyboardModifier
     return QTableView::moveCursor(action, modifiers);
 }
 
-void RecordListView::raise() {
+void RecordListView::raiseEvent() {
     events_.push(Event{Event::Kind::Control, controlNumber_});
 }
 
@@ -136,14 +136,14 @@ bool RecordListView::viewportEvent(QEvent* event) {
             clearSelection();
         }
         const bool handled = QTableView::viewportEvent(event);
-        raise();
+        raiseEvent();
         return handled;
     }
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton) {
             const bool handled = QTableView::viewportEvent(event);
-            raise();
+            raiseEvent();
             return handled;
         }
         break;
@@ -154,7 +154,7 @@ bool RecordListView::viewportEvent(QEvent* event) {
             (mouse->position().toPoint() - pressPosition_).manhattanLength() >=
                 QApplication::startDragDistance()) {
             dragPossible_ = false; // one drag start per press
-            raise();
+            raiseEvent();
         }
         if (mouse->buttons() & (Qt::LeftButton | Qt::RightButton)) {
             // Dragging over other rows does not move the selection: it starts a drag.

@@ -64,7 +64,7 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    void raise();
+    void raiseEvent(); // the list's control event, into the queue
 
     int controlNumber_;
     EventQueue& events_;

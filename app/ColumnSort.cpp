@@ -1,9 +1,9 @@
 #include "ColumnSort.h"
 
-#include "Columns.h"
 #include "Program.h"
-#include "RowSortOrder.h"
-#include "StatisticsView.h"
+#include "ProgramStatus.h"
+#include "collection/RowSortOrder.h"
+#include "ui/Columns.h"
 
 #include <string_view>
 #include <vector>

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace dovra::toolkit {
+namespace dovra::picture {
 
 // No picture file may make the program hold more pixels than this, whatever it claims.
 inline constexpr std::int64_t kMaxPicturePixels = 100'000'000;
@@ -16,4 +16,4 @@ inline constexpr std::int64_t kMaxPicturePixels = 100'000'000;
 // still loads, as decodePng describes.
 QImage loadPicture(const QString& path);
 
-} // namespace dovra::toolkit
+} // namespace dovra::picture

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace dovra::toolkit {
+namespace dovra::picture {
 namespace {
 
 std::uint32_t littleEndian(std::span<const unsigned char> bytes, std::size_t offset, int size) {
@@ -50,4 +50,4 @@ QImage defaultPicture() {
     return picture;
 }
 
-} // namespace dovra::toolkit
+} // namespace dovra::picture

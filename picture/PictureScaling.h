@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-namespace dovra::toolkit {
+namespace dovra::picture {
 
 // Every loaded picture is shown at this width and height.
 inline constexpr int kPictureSize = 205;
@@ -19,4 +19,4 @@ QImage withStoredColours(const QImage& picture);
 // target cannot be allocated the picture comes back as it is.
 QImage scaleToPictureSize(const QImage& picture);
 
-} // namespace dovra::toolkit
+} // namespace dovra::picture

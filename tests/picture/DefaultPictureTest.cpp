@@ -1,4 +1,4 @@
-#include "ui/toolkit/DefaultPicture.h"
+#include "picture/DefaultPicture.h"
 
 #include "resources/DefaultPictureData.h"
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
-namespace dovra::toolkit {
+namespace dovra::picture {
 namespace {
 
 constexpr int kWidth = 205;
@@ -122,4 +122,4 @@ TEST(DefaultPicture, AgreesWithQtsOwnBmpReader) {
 }
 
 } // namespace
-} // namespace dovra::toolkit
+} // namespace dovra::picture

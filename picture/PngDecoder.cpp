@@ -14,7 +14,7 @@
 // pointers into decodePng's frame, which a jump leaves intact, whereas locals of the function
 // that called setjmp may be lost.
 
-namespace dovra::toolkit {
+namespace dovra::picture {
 namespace {
 
 constexpr png_uint_32 kChunkIHDR = 0x49484452;
@@ -262,4 +262,4 @@ QImage decodePng(QIODevice& device, std::int64_t maxPixels) {
     return picture;
 }
 
-} // namespace dovra::toolkit
+} // namespace dovra::picture

@@ -1,7 +1,7 @@
-#include "ui/toolkit/PngDecoder.h"
+#include "picture/PngDecoder.h"
 
 #include "PictureTestSupport.h"
-#include "ui/toolkit/PictureFile.h"
+#include "picture/PictureFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace dovra::toolkit {
+namespace dovra::picture {
 namespace {
 
 using namespace testing;
@@ -431,4 +431,4 @@ TEST(PngLimits, TransparentPixelsKeepTheirStoredColour) {
 }
 
 } // namespace
-} // namespace dovra::toolkit
+} // namespace dovra::picture

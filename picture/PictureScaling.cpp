@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace dovra::toolkit {
+namespace dovra::picture {
 namespace {
 
 // How the target pixels of one axis cover the source pixels. Lengths are counted in units in
@@ -133,4 +133,4 @@ QImage scaleToPictureSize(const QImage& picture) {
     return target;
 }
 
-} // namespace dovra::toolkit
+} // namespace dovra::picture

@@ -1,11 +1,11 @@
 #include "PicturePreview.h"
 
-#include "ListView.h"
+#include "ListCommands.h"
 #include "Program.h"
-#include "StatusArea.h"
-#include "toolkit/PictureFile.h"
-#include "toolkit/PictureScaling.h"
-#include "toolkit/Text.h"
+#include "ProgramStatus.h"
+#include "picture/PictureFile.h"
+#include "picture/PictureScaling.h"
+#include "ui/toolkit/Text.h"
 
 #include <QDir>
 
@@ -14,7 +14,7 @@ namespace dovra {
 void showPictureFile(Program& program, const QString& path) {
     QImage& picture = program.toolkit.picture(previewPicture);
     picture = QImage(); // released first: a load that fails leaves no picture
-    picture = toolkit::scaleToPictureSize(toolkit::loadPicture(path));
+    picture = picture::scaleToPictureSize(picture::loadPicture(path));
     program.toolkit.setState(Control::PictureView, previewPicture);
 }
 

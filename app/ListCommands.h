@@ -1,20 +1,9 @@
 #pragma once
 
-#include <string>
-
 namespace dovra {
 
 struct CapRecord;
 struct Program;
-namespace toolkit {
-class Toolkit;
-}
-
-// The seven columns of RecordList with their titles and widths.
-void setUpListColumns(toolkit::Toolkit& toolkit);
-
-// What a row of RecordList shows in a column, in Windows-1252.
-std::string cellText(const CapRecord& record, int column);
 
 // Rebuilds RecordList from the collection through the country, name and set-number filters,
 // then refreshes the statistics. No row is selected afterwards, and the walk leaves the last

@@ -1,4 +1,4 @@
-#include "ui/toolkit/PictureFile.h"
+#include "picture/PictureFile.h"
 
 #include "PictureTestSupport.h"
 #include "resources/DefaultPictureData.h"
@@ -11,7 +11,7 @@
 #include <random>
 #include <sys/stat.h>
 
-namespace dovra::toolkit {
+namespace dovra::picture {
 namespace {
 
 using namespace testing;
@@ -294,4 +294,4 @@ TEST_F(PictureFile, DamagedCopiesOfRealPicturesNeverCrash) {
 }
 
 } // namespace
-} // namespace dovra::toolkit
+} // namespace dovra::picture

@@ -1,4 +1,4 @@
-#include "ui/toolkit/PictureScaling.h"
+#include "picture/PictureScaling.h"
 
 #include <QColor>
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <random>
 
-namespace dovra::toolkit {
+namespace dovra::picture {
 namespace {
 
 constexpr int kSize = kPictureSize;
@@ -208,4 +208,4 @@ TEST(StoredColours, AlphaIsDroppedNotBlended) {
 }
 
 } // namespace
-} // namespace dovra::toolkit
+} // namespace dovra::picture

@@ -1,4 +1,4 @@
-#include "ui/RowSortOrder.h"
+#include "collection/RowSortOrder.h"
 
 #include "collection/Windows1252.h"
 

@@ -6,7 +6,7 @@
 
 class QIODevice;
 
-namespace dovra::toolkit {
+namespace dovra::picture {
 
 // Whether the bytes begin with the eight bytes that open every PNG file.
 bool hasPngSignature(QByteArrayView head);
@@ -25,4 +25,4 @@ bool hasPngSignature(QByteArrayView head);
 // pass row completed before the damage show: a coarse picture on black.
 QImage decodePng(QIODevice& device, std::int64_t maxPixels);
 
-} // namespace dovra::toolkit
+} // namespace dovra::picture

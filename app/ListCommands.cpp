@@ -1,8 +1,7 @@
-#include "ListView.h"
+#include "ListCommands.h"
 
-#include "Columns.h"
 #include "Program.h"
-#include "StatisticsView.h"
+#include "ProgramStatus.h"
 #include "collection/NumberText.h"
 #include "collection/Statistics.h"
 
@@ -10,20 +9,6 @@
 #include <vector>
 
 namespace dovra {
-
-void setUpListColumns(toolkit::Toolkit& toolkit) {
-    std::vector<toolkit::ListColumn> columns;
-    for (const ColumnRule& rule : columnRules()) {
-        columns.push_back(
-            {QString::fromUtf8(rule.title.data(), std::ssize(rule.title)), rule.width});
-    }
-    toolkit.setListColumns(Control::RecordList, columns, &cellText);
-}
-
-std::string cellText(const CapRecord& record, int column) {
-    return column >= 0 && column < columnCount ? columnRule(column).cellText(record)
-                                               : std::string();
-}
 
 void refreshList(Program& program) {
     toolkit::Toolkit& tk = program.toolkit;

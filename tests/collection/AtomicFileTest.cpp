@@ -1,4 +1,4 @@
-#include "app/AtomicFile.h"
+#include "collection/AtomicFile.h"
 
 #include <csignal>
 #include <cstdlib>

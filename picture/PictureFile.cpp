@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-namespace dovra::toolkit {
+namespace dovra::picture {
 namespace {
 
 // The reader's own guard against allocating more than the pixel budget in its widest format.
@@ -51,4 +51,4 @@ QImage loadPicture(const QString& path) {
     return {};
 }
 
-} // namespace dovra::toolkit
+} // namespace dovra::picture

@@ -11,7 +11,7 @@
 #include <functional>
 #include <zlib.h>
 
-namespace dovra::toolkit::testing {
+namespace dovra::picture::testing {
 
 // The reference pictures live outside the repository; tests skip when they are absent.
 inline QString suiteDir() {
@@ -148,4 +148,4 @@ inline bool allBlack(const QImage& picture, int fromRow = 0) {
     return true;
 }
 
-} // namespace dovra::toolkit::testing
+} // namespace dovra::picture::testing

@@ -1,0 +1,57 @@
+#include "EditCommand.h"
+
+#include "ListCommands.h"
+#include "PicturePreview.h"
+#include "Program.h"
+#include "ProgramStatus.h"
+#include "ui/EditDialog.h"
+#include "ui/toolkit/Text.h"
+
+namespace dovra {
+
+namespace {
+
+void browseForEditPicture(Program& program) {
+    const QString path = choosePictureFile(program, QString());
+    if (!path.isEmpty()) {
+        program.toolkit.setText(Control::EditImagePathField, toolkit::fromQString(path));
+    }
+}
+
+} // namespace
+
+void editRecord(Program& program) {
+    toolkit::Toolkit& tk = program.toolkit;
+    // Held by reference for as long as the window is open: no command that could remove the
+    // record runs meanwhile, and a sort only moves rows.
+    CapRecord* record = recordOfSelectedRow(program);
+    if (!record) {
+        enterNoticeMode(program, "Keinen Eintrag ausgewählt.");
+        return;
+    }
+    EditWindowShown shown;
+    if (!openEditWindow(tk, *record, shown)) {
+        return;
+    }
+    for (;;) {
+        const toolkit::Event event = tk.events().wait();
+        if (event.kind == toolkit::Event::Kind::Close) {
+            break; // from either window
+        }
+        if (event.kind == toolkit::Event::Kind::Control &&
+            event.number == number(Control::EditBrowseButton)) {
+            browseForEditPicture(program);
+        }
+        // Every other event is dropped: no other command runs while the record is open.
+    }
+
+    const CapRecord before = *record;
+    readEditWindow(tk, shown, *record);
+    if (!(*record == before)) {
+        program.modified = true; // an edit is a change like any other: quitting offers to save it
+    }
+    refreshList(program);
+    closeEditWindow(tk);
+}
+
+} // namespace dovra

@@ -1,0 +1,33 @@
+#include "ProgramStatus.h"
+
+#include "Program.h"
+#include "collection/Statistics.h"
+#include "ui/StatisticsView.h"
+#include "ui/StatusArea.h"
+
+namespace dovra {
+
+void showStatus(Program& program, std::string_view text) {
+    showStatus(program.toolkit, text);
+}
+
+void enterNoticeMode(Program& program, std::string_view text) {
+    program.savedTextColour = enterNoticeMode(program.toolkit, text);
+}
+
+void leaveNoticeMode(Program& program) {
+    leaveNoticeMode(program.toolkit, program.savedTextColour);
+}
+
+void refreshStatistics(Program& program) {
+    showStatistics(program, computeStatistics(program.collection));
+}
+
+void showStatistics(Program& program, const StatisticsFigures& figures) {
+    program.recordCount = figures.recordCount;
+    program.countryEntryCount =
+        countCountryEntries(program.toolkit.entryTexts(Control::CountryBox));
+    showStatistics(program.toolkit, figures, program.countryEntryCount);
+}
+
+} // namespace dovra

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Each layer is a library that may use only the layers below it:
+#   collection (dovra_core) < picture (dovra_picture) < ui/toolkit (dovra_toolkit) < ui (dovra_ui)
+#   < app (dovra_app)
+# This checks every #include of the sources against that order, and that the core holds no Qt
+# and the pictures no widgets. With a build folder as argument, it also builds each library
+# alone, lowest first, so a library that needs more than it links shows up.
+set -eu
+cd "$(dirname "$0")/.."
+
+failed=0
+
+# check <folder> <allowed prefixes...>: every project header a file of the folder includes must
+# lie in the folder itself or under one of the allowed prefixes.
+check() {
+    folder=$1
+    shift
+    for file in "$folder"/*.h "$folder"/*.cpp; do
+        [ -e "$file" ] || continue
+        grep -o '^#include "[^"]*"' "$file" | sed 's/^#include "//; s/"$//' | while read -r header; do
+            case "$header" in
+            */*) path=$header ;;
+            *) path=$folder/$header ;;
+            esac
+            ok=0
+            case "$path" in "$folder"/*) case "${path#"$folder"/}" in */*) ;; *) ok=1 ;; esac ;; esac
+            for prefix in "$@"; do
+                case "$path" in "$prefix"/*) ok=1 ;; esac
+            done
+            if [ $ok -eq 0 ]; then
+                echo "$file includes $header, a layer it may not use" >&2
+                echo x
+            fi
+        done
+    done | grep -q x && failed=1
+    return 0
+}
+
+check collection
+check picture collection resources
+check ui/toolkit collection picture resources
+check ui collection picture resources ui/toolkit
+check app collection picture resources ui/toolkit ui
+
+if grep -l '^#include <Q' collection/*.h collection/*.cpp 2>/dev/null; then
+    echo "the files above in collection/ use Qt" >&2
+    failed=1
+fi
+if grep -lE '^#include <(QtWidgets/|QWidget|QApplication|QDialog|QLabel)' picture/*.h picture/*.cpp 2>/dev/null; then
+    echo "the files above in picture/ use widgets" >&2
+    failed=1
+fi
+
+if [ $# -gt 0 ]; then
+    for library in dovra_core dovra_picture dovra_toolkit dovra_ui dovra_app; do
+        cmake --build "$1" --target "$library" >/dev/null || { echo "$library does not build alone" >&2; failed=1; }
+    done
+fi
+
+[ $failed -eq 0 ] && echo "layers: every include follows collection < picture < ui/toolkit < ui < app"
+exit $failed
