@@ -112,8 +112,11 @@ bool AtomicFile::open() {
         if (!S_ISREG(info.st_mode) || ::faccessat(folder_, name_.c_str(), W_OK, 0) != 0) {
             return false; // a folder or device in its place, or a file that may not be written
         }
-        old_ = {true,         info.st_uid, info.st_gid, static_cast<mode_t>(info.st_mode & 07777),
-                info.st_size, false};
+        old_.exists = true;
+        old_.owner = info.st_uid;
+        old_.group = info.st_gid;
+        old_.mode = static_cast<mode_t>(info.st_mode & 07777);
+        old_.size = info.st_size;
         nlink_t links = info.st_nlink;
         struct stat backup {};
         if (::fstatat(folder_, (name_ + "~").c_str(), &backup, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -231,8 +234,8 @@ bool AtomicFile::commitInPlace() {
 // contents get a new file, a copy otherwise. Either is complete before it takes the name.
 bool AtomicFile::backUp(bool mayLink) {
     const std::string backup = name_ + "~";
-    if (old_.backedUp) {
-        return true;
+    if (old_.backedUp && mayLink) {
+        return true; // the new contents get a new file and leave the old one to NAME~
     }
     if (backup.size() > nameMax) {
         return true; // no file system name can hold it; the save goes on without

@@ -322,6 +322,18 @@ TEST_F(AtomicFileTest, SavesWhereARenameWouldFailOrChangeTheFile) {
              EXPECT_EQ(get(path("f~")), old);
              EXPECT_EQ(names(), (std::vector<std::string>{"f", "f~", "zweiter"}));
          }},
+        {"a second hard link and a backup that is a third", 0, 022,
+         [&] {
+             put(path("f"), old);
+             fs::create_hard_link(path("f"), path("zweiter"));
+             fs::create_hard_link(path("f"), path("f~"));
+             return path("f");
+         },
+         [&](const Identity& before) {
+             EXPECT_EQ(identityOf(path("f")).inode, before.inode);
+             EXPECT_EQ(get(path("zweiter")), "new");
+             EXPECT_EQ(get(path("f~")), old) << "the backup does not share the file's new bytes";
+         }},
         {"another user's file saved by root", 0, 022,
          [&] {
              put(path("f"), old);
