@@ -70,10 +70,6 @@ bool syncFolder(int folder) {
     return synced;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 } // namespace
 
 AtomicFile::AtomicFile(std::string path, Temporary temporary)
@@ -120,7 +116,7 @@ bool AtomicFile::open() {
         nlink_t links = info.st_nlink;
         struct stat backup {};
         if (::fstatat(folder_, (name_ + "~").c_str(), &backup, AT_SYMLINK_NOFOLLOW) == 0 &&
-            sameFile(info, backup)) {
+            temporary::sameFile(info, backup)) {
             old_.backedUp = true; // a save killed between making the backup and the rename
             --links;
         }

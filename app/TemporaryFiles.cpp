@@ -1,7 +1,7 @@
 #include "TemporaryFiles.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,7 +21,7 @@ constexpr std::string_view suffixCharacters =
 
 std::string randomName(std::string_view prefix) {
     unsigned char bytes[suffixLength];
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
         // Only uniqueness matters; the O_EXCL creation catches a clash.
         static unsigned counter = 0;
         const unsigned long seed = static_cast<unsigned long>(::getpid()) * 2654435761u + ++counter;
@@ -48,10 +48,6 @@ bool isOurs(std::string_view name, std::string_view prefix) {
     return true;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // True when the name still names the file the descriptor holds: a save that removed stale
 // files may have taken the name between its creation and our lock.
 bool stillNamed(int folder, const std::string& name, int descriptor) {
@@ -63,6 +59,10 @@ bool stillNamed(int folder, const std::string& name, int descriptor) {
 }
 
 } // namespace
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 std::string prefixFor(std::string_view name) {
     const std::size_t room = nameMax - 1 - marker.size() - suffixLength;

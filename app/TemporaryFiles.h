@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // The temporary files of a save, beside the file they will replace. They are created without a
@@ -25,6 +26,9 @@ bool name(int descriptor, int folder, std::string_view prefix, std::string& name
 // A second name under the prefix for the file `existing` of the folder, without copying it.
 // False with errno set where the file system has no hard links or refuses one.
 bool link(int folder, const std::string& existing, std::string_view prefix, std::string& name);
+
+// Whether two stat results describe one file, under whatever names.
+bool sameFile(const struct stat& a, const struct stat& b);
 
 // Removes the files under the prefix that no live save holds: what a killed save left.
 void removeStale(int folder, std::string_view prefix);
