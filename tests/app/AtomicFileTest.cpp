@@ -200,22 +200,33 @@ TEST_F(AtomicFileTest, RemovesLeftOversOfThisFileThatNoSaveHolds) {
     }
 }
 
+// Written in place (a second hard link), the whole file is checked against the limit before
+// its first byte is overwritten.
 TEST_F(AtomicFileTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
-    put(path("f"), "old");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit{100, 100};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(save(path("f"), std::string(5000, 'x')) ? 1 : 0);
+    for (const bool secondLink : {false, true}) {
+        SCOPED_TRACE(secondLink ? "written in place" : "replaced");
+        put(path("f"), "old");
+        put(path("f~"), "older");
+        if (secondLink) {
+            fs::create_hard_link(path("f"), path("zweiter"));
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{100, 100};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::_exit(save(path("f"), std::string(5000, 'x')) ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report the failure";
+        EXPECT_EQ(get(path("f")), "old");
+        EXPECT_EQ(get(path("f~")), "older");
+        EXPECT_EQ(names().size(), secondLink ? 3u : 2u);
+        fs::remove(path("zweiter"));
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report the failure";
-    EXPECT_EQ(get(path("f")), "old");
-    EXPECT_EQ(names(), std::vector<std::string>{"f"});
 }
 
 // Runs fn in a child process as the given user, with its own umask; true when fn returned true.
