@@ -229,6 +229,48 @@ TEST_F(AtomicFileTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
     }
 }
 
+// A small file system of its own, mounted while it lives, to fill up.
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string& folder) : folder_(folder) {
+        fs::create_directory(folder_);
+        mounted_ =
+            ::system(("mount -t tmpfs -o size=128k tmpfs '" + folder_ + "' 2>/dev/null").c_str()) ==
+            0;
+    }
+    ~SmallDisk() {
+        if (mounted_) {
+            ::system(("umount '" + folder_ + "'").c_str());
+        }
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(AtomicFileTest, AFullDiskFailsTheSaveAndLeavesFileAndBackup) {
+    const SmallDisk disk(path("klein"));
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root and a system that allows it";
+    }
+    const std::string target = path("klein/f");
+    for (const bool secondLink : {false, true}) {
+        SCOPED_TRACE(secondLink ? "written in place" : "replaced");
+        put(target, "old");
+        put(target + "~", "older");
+        if (secondLink) {
+            fs::create_hard_link(target, path("klein/zweiter"));
+        }
+        EXPECT_FALSE(save(target, std::string(1 << 20, 'x')));
+        EXPECT_EQ(get(target), "old");
+        EXPECT_EQ(get(target + "~"), "older");
+        EXPECT_EQ(std::distance(fs::directory_iterator(path("klein")), {}), secondLink ? 3 : 2);
+        fs::remove(path("klein/zweiter"));
+    }
+}
+
 // Runs fn in a child process as the given user, with its own umask; true when fn returned true.
 bool runAs(uid_t user, gid_t group, mode_t mask, const std::function<bool()>& fn) {
     const pid_t child = ::fork();
