@@ -2,16 +2,33 @@
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace dovra {
 
 // Replaces a file as a whole or not at all: the new contents go into a temporary file beside
 // it, every write is checked (a full disk often shows only as a short write), the data is
 // flushed to disk, and one rename puts it in place. Until commit() succeeds the old file stays
-// as it was, whatever happens to the program or the disk meanwhile.
+// as it was, whatever happens to the program or the disk meanwhile. The old contents stay
+// beside the file as NAME~ (one generation), made only once the new contents are safe on disk,
+// so a failed save leaves both the file and its backup as they were.
+//
+// The temporary file has no name while it is written where the file system allows it, so a
+// killed save leaves nothing; elsewhere the next save removes what a killed one left (see
+// TemporaryFiles.h).
+//
+// Where a rename would change what the file is, the new contents are written into the file
+// itself instead: a folder the user may not write, a file with several hard links, a file of
+// another owner that the user may write but not give away. Then every byte is known before the
+// first one is written, so running out of room is found before the file is touched.
 class AtomicFile {
 public:
-    explicit AtomicFile(std::string path); // the file system's bytes of the path
+    enum class Temporary {
+        Unnamed, // O_TMPFILE where the file system has it, a named file otherwise
+        Named,   // always a named file, as on file systems without O_TMPFILE
+    };
+
+    explicit AtomicFile(std::string path, Temporary temporary = Temporary::Unnamed);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -22,12 +39,35 @@ public:
     bool commit();
 
 private:
+    struct Old {
+        bool exists = false;
+        uid_t owner = 0;
+        gid_t group = 0;
+        mode_t mode = 0;
+        off_t size = 0;
+        bool backedUp = false; // NAME~ is already a second name of it
+    };
+
+    bool openReplacing();
+    bool openInPlace();
+    bool commitReplacing();
+    bool commitInPlace();
+    bool backUp(bool mayLink);
+    bool copyOld(int into);
+    void dropTemporary();
     void discard();
 
-    std::string path_;
-    std::string temporary_;
+    std::string path_;          // as given; open() follows links
+    std::string name_;          // the file's name in folder_
+    std::string prefix_;        // of this file's temporary names
+    std::string temporaryName_; // empty while the temporary file has no name
+    Temporary temporary_;
+    Old old_;
+    int folder_ = -1;
     int descriptor_ = -1;
+    bool inPlace_ = false;
     bool failed_ = false;
+    std::string pending_; // an in-place save's contents
 };
 
 } // namespace dovra

@@ -3,6 +3,7 @@
 #include "ui/toolkit/Text.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -152,7 +153,9 @@ TEST_F(FileCommandsTest, SavingWritesTheExactBytesAndReplacesTheFile) {
                  "-1;0;2;Bräu;;Österreich;Delle;\r\n"));
     EXPECT_FALSE(app->program().modified);
     EXPECT_EQ(text(Control::StatusText), "Datei gespeichert.\r\nBereit.");
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"alt.csv"})
+    EXPECT_EQ(readFile(path("alt.csv~")), std::string(5000, 'x')) << "the old file as backup";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"alt.csv", "alt.csv~"}))
         << "no temporary file is left behind";
 
     saveFile(path("ohne_endung"));
@@ -225,6 +228,54 @@ TEST_F(FileCommandsTest, AWriteErrorLeavesTheOldFileWholeAndIsReported) {
     EXPECT_TRUE(app->program().modified);
     EXPECT_EQ(readFile(path("sammlung.csv")), old);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"sammlung.csv"});
+}
+
+// Under a file-size limit the kernel ends a process that writes past it with SIGXFSZ unless
+// the process ignores the signal. The save runs in a fresh process of this test (a forked one
+// would lack Qt's painting threads), which starts with the signal's default, as any program.
+TEST_F(FileCommandsTest, AFileSizeLimitGivesTheNoticeAndTheProgramGoesOn) {
+    const QByteArray childFolder = qgetenv("DOVRA_TEST_FILE_SIZE_LIMIT_FOLDER");
+    std::vector<std::string> records;
+    for (int i = 0; i < 200; ++i) {
+        records.push_back("1;" + std::to_string(i) + ";1;Name;Land;01.01.2000;;");
+    }
+    addRecords(records);
+    if (!childFolder.isEmpty()) {
+        app->program().modified = true;
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{1000, 1000};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        saveFile(QString::fromLocal8Bit(childFolder) + QStringLiteral("/sammlung.csv"));
+        EXPECT_TRUE(inNoticeMode());
+        EXPECT_EQ(text(Control::StatusText), "Die Datei konnte nicht korrekt gespeichert werden.");
+        EXPECT_TRUE(app->program().modified);
+        click(Control::OkButton);
+        EXPECT_TRUE(pump());
+        EXPECT_FALSE(inNoticeMode()) << "the program takes input again";
+        return;
+    }
+    writeFile(path("sammlung.csv"), "alt\r\n");
+    writeFile(path("sammlung.csv~"), "älter\r\n");
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DOVRA_TEST_FILE_SIZE_LIMIT_FOLDER"), folder.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=%1.%2")
+             .arg(QString::fromUtf8(self->test_suite_name()), QString::fromUtf8(self->name()))});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string output = child.readAll().toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "the program was killed:\n" << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_EQ(readFile(path("sammlung.csv")), "alt\r\n");
+    EXPECT_EQ(readFile(path("sammlung.csv~")), "älter\r\n");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"sammlung.csv", "sammlung.csv~"}));
 }
 
 // Marks a file or folder immutable, which even root cannot write to, while it lives.
