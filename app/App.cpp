@@ -12,13 +12,41 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace dovra {
 
 using toolkit::Event;
 
+QString germanTranslationsFolder() {
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+bool speakGerman() {
+    // The window system the program was made for is German, whatever the user's locale: month
+    // names, dates and the texts of Qt's own dialogs.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString name = QStringLiteral("dovraGerman");
+    if (QCoreApplication::instance()->findChild<QTranslator*>(name)) {
+        return true;
+    }
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    translator->setObjectName(name);
+    // Without the translations Qt's dialogs stay English, but the program works.
+    if (!translator->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          germanTranslationsFolder()) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
+}
+
 void initialiseWindowSystem() {
+    speakGerman();
     // One look everywhere, and the small GUI font the fixed layout was drawn for.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(style);

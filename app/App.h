@@ -35,7 +35,13 @@ private:
     toolkit::Event::Kind lastEvent_ = toolkit::Event::Kind::Control;
 };
 
-// Qt's side of the start-up: the style, the default GUI font, what every window shares.
+// Qt's side of the start-up: the language, the style, the default GUI font, what every window
+// shares.
 void initialiseWindowSystem();
+
+// German for every widget, and Qt's German translations from germanTranslationsFolder() for
+// its own dialogs; false when those could not be loaded.
+bool speakGerman();
+QString germanTranslationsFolder();
 
 } // namespace dovra
