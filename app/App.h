@@ -39,9 +39,9 @@ private:
 // shares.
 void initialiseWindowSystem();
 
-// German for every widget, and Qt's German translations from germanTranslationsFolder() for
-// its own dialogs; false when those could not be loaded.
-bool speakGerman();
-QString germanTranslationsFolder();
+// German for every widget, and Qt's German translations from the folder for its own dialogs;
+// false when those could not be loaded.
+bool speakGerman(const QString& translationsFolder);
+QString germanTranslationsFolder(); // where Qt keeps its translations
 
 } // namespace dovra

@@ -407,6 +407,18 @@ TEST_F(RealDialogsTest, GermanWhateverTheLocale) {
     }
 }
 
+TEST_F(RealDialogsTest, WithoutQtsTranslationsDatesStayGerman) {
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    EXPECT_FALSE(speakGerman(empty.path())) << "nothing to load from an empty folder";
+    EXPECT_EQ(QLocale().language(), QLocale::German);
+    EXPECT_EQ(QLocale().toString(QDate(2026, 3, 11), QStringLiteral("dd. MMMM yyyy")),
+              QStringLiteral("11. März 2026"));
+    EXPECT_EQ(QFileInfo::exists(QDir(germanTranslationsFolder()).filePath("qtbase_de.qm")),
+              speakGerman(germanTranslationsFolder()))
+        << "where Qt's translations are installed, they load";
+}
+
 TEST(RealDialogsInChild, GermanUnderEveryLocale) {
     const QStringList unset = {"LC_ALL", "LANGUAGE", "LC_MESSAGES", "LC_TIME"};
     runChild("GermanWhateverTheLocale", {{"LANG", "C"}}, unset);
