@@ -2,7 +2,6 @@
 // clicks sent to the dialog QApplication shows as modal.
 #include "app/App.h"
 #include "support/GuiTestSupport.h"
-#include "ui/ListView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,14 +10,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,17 +126,17 @@ TEST_F(RealDialogsTest, OnlyJaOrNeinAnswersAQuestion) {
         bool asked = false;
         whenModal([&](QWidget* box) {
             asked = true;
+            // A last resort, so that a box the answer missed cannot hang the test.
+            QTimer::singleShot(500, box, [box] {
+                ADD_FAILURE() << "the answer did not close the question";
+                static_cast<QMessageBox*>(box)->done(0);
+            });
             EXPECT_EQ(box->windowTitle(), QStringLiteral("Dovra"));
             ASSERT_NE(buttonShowing(box, "Ja"), nullptr);
             ASSERT_NE(buttonShowing(box, "Nein"), nullptr);
             EXPECT_EQ(QApplication::focusWidget(), buttonShowing(box, "Ja"));
             tryToEscape(box);
             c.answer(box);
-            // A last resort, so that a box the answer missed cannot hang the test.
-            QTimer::singleShot(500, box, [box] {
-                ADD_FAILURE() << "the answer did not close the question";
-                static_cast<QMessageBox*>(box)->done(0);
-            });
         });
         EXPECT_EQ(realDialogs.askYesNo(QStringLiteral("Dovra"), QStringLiteral("Abspeichern?")),
                   c.yes);
