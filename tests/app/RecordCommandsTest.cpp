@@ -197,9 +197,8 @@ TEST_F(RecordCommandsTest, ResetEmptiesTheFormAndKeepsTheDate) {
         EXPECT_EQ(text(field), "") << number(field);
     }
     EXPECT_EQ(widget<QDateEdit>(Control::FoundDatePicker)->date(), QDate(2009, 2, 3));
-    EXPECT_EQ(text(Control::FoundDatePicker),
-              QLocale::system().toString(QDate(2009, 2, 3), QLocale::ShortFormat).toStdString())
-        << "the system's short date form from now on";
+    EXPECT_EQ(text(Control::FoundDatePicker), "03.02.2009")
+        << "the window system's short date form from now on";
     EXPECT_EQ(text(Control::StatusText), cp("Alle Parameter gelöscht.\r\nBereit"));
     EXPECT_FALSE(app->program().modified);
 }

@@ -22,7 +22,7 @@
 namespace dovra::test {
 
 void ProgramTest::SetUp() {
-    app = std::make_unique<App>(dialogs);
+    app = std::make_unique<App>(programDialogs());
     ASSERT_TRUE(app->started());
     QApplication::setActiveWindow(app->toolkit().window(WindowNumber::Main));
 }

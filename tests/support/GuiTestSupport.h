@@ -21,6 +21,8 @@ protected:
 
     // Handles every waiting event; false when one of them ended the loop.
     bool pump() { return app->handlePending(); }
+    // What answers the program's dialogs: the script, unless a test drives the real ones.
+    virtual toolkit::Dialogs& programDialogs() { return dialogs; }
 
     template <class W = QWidget> W* widget(Control control) {
         return qobject_cast<W*>(app->toolkit().widget(control));

@@ -284,8 +284,7 @@ TEST_F(MainWindowTest, DatePickerMaskAndShortForm) {
     EXPECT_EQ(text(Control::FoundDatePicker), "03.02.2009");
     tk.setText(Control::FoundDatePicker, "");
     EXPECT_EQ(picker->date(), QDate(2009, 2, 3)) << "the mask changes, the date stays";
-    EXPECT_EQ(text(Control::FoundDatePicker),
-              QLocale::system().toString(QDate(2009, 2, 3), QLocale::ShortFormat).toStdString());
+    EXPECT_EQ(text(Control::FoundDatePicker), "03.02.2009") << "the German short date";
     EXPECT_EQ(toolkit::DatePicker::qtFormatFromMask(QStringLiteral("%yyyy-%mm-%dd Tag")),
               QStringLiteral("yyyy-MM-dd 'Tag'"));
 }

@@ -1,10 +1,71 @@
 #include "Dialogs.h"
 
+#include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 
 namespace dovra::toolkit {
+
+namespace {
+
+// Answered only by one of its buttons, as on the window system the program was made for: a
+// stray Escape or a click on the close box must not count as "Nein" to "Abspeichern?".
+class YesNoBox : public QMessageBox {
+public:
+    YesNoBox(const QString& title, const QString& text)
+        : QMessageBox(QMessageBox::NoIcon, title, text) {
+        setWindowModality(Qt::ApplicationModal);
+        // Last: both the constructor and setWindowModality give a message box its close box.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    // A button's answer closes the box without a close event; any close event is the window
+    // manager's close box.
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+// Refuses a name whose folder does not exist, and keeps the dialog open for another try.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty() && !QFileInfo(chosen.front()).dir().exists()) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("Der Ordner »%1« existiert nicht.\nÜberprüfen "
+                                                "Sie, ob der richtige Pfad angegeben wurde.")
+                                     .arg(QFileInfo(chosen.front()).path()));
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
+
+QtDialogs::QtDialogs() {
+    // Qt's file dialog stores its history, last folder and view in the user's settings when it
+    // closes. Dovra keeps nothing between runs, so the settings go where nothing can be created:
+    // a path below a device file is no folder, for root neither.
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+    }
+}
 
 std::vector<NameFilter> parseNameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -41,7 +102,7 @@ QString qtNameFilter(const NameFilter& filter) {
 }
 
 QString QtDialogs::chooseFile(const FileDialogRequest& request) {
-    QFileDialog dialog(nullptr, request.title);
+    FileDialog dialog(nullptr, request.title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -72,12 +133,10 @@ QString QtDialogs::chooseFile(const FileDialogRequest& request) {
 }
 
 bool QtDialogs::askYesNo(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, title, text);
-    QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+    YesNoBox box(title, text);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     return box.clickedButton() == yes;
 }

@@ -32,6 +32,7 @@ public:
 // Qt's own (not the desktop's native) dialogs, so titles and filters look the same everywhere.
 class QtDialogs : public Dialogs {
 public:
+    QtDialogs();
     QString chooseFile(const FileDialogRequest& request) override;
     bool askYesNo(const QString& title, const QString& text) override;
 };

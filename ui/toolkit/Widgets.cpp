@@ -3,8 +3,9 @@
 #include "Text.h"
 
 #include <QKeyEvent>
-#include <QLocale>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <qdrawutil.h>
@@ -68,11 +69,24 @@ void Label::fitText() {
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
     setDate(QDate::currentDate());
+    lineEdit()->installEventFilter(this);
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
+    // A click into day, month or year selects all of it, so that what is typed next replaces it.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        !lineEdit()->hasSelectedText()) {
+        setSelectedSection(currentSection());
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 QString DatePicker::qtFormatFromMask(const QString& mask) {
     if (mask.isEmpty()) {
-        return QLocale::system().dateFormat(QLocale::ShortFormat);
+        // The German window system's short date: the same on every machine, whatever locale the
+        // user has, since it goes into the collection file.
+        return QStringLiteral("dd.MM.yyyy");
     }
     static const std::pair<QLatin1String, QLatin1String> fields[] = {
         {QLatin1String("%yyyy"), QLatin1String("yyyy")},
@@ -119,8 +133,30 @@ void DatePicker::setMask(const QString& mask) {
     setDisplayFormat(qtFormatFromMask(mask));
 }
 
+void DatePicker::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    const bool separator = typed.size() == 1 && typed[0].isPrint() &&
+                           !typed[0].isLetterOrNumber() && displayFormat().contains(typed);
+    if (separator && movedOnTo_ != NoSection && movedOnTo_ == currentSection()) {
+        // A full part already moved the cursor on; the point typed after it only confirms that
+        // and must not skip the next part.
+        movedOnTo_ = NoSection;
+        event->accept();
+        return;
+    }
+    const Section before = currentSection();
+    // A typed separator or an arrow key moves between day, month and year; only Tab, which never
+    // arrives here, leaves the picker.
+    movingBetweenParts_ = true;
+    QDateEdit::keyPressEvent(event);
+    movingBetweenParts_ = false;
+    const bool digit = !typed.isEmpty() && typed[0].isDigit();
+    movedOnTo_ = digit && currentSection() != before ? currentSection() : NoSection;
+}
+
 bool DatePicker::focusNextPrevChild(bool next) {
-    return QWidget::focusNextPrevChild(next);
+    return movingBetweenParts_ ? QDateEdit::focusNextPrevChild(next)
+                               : QWidget::focusNextPrevChild(next);
 }
 
 TextEditor::TextEditor(QWidget* parent) : QPlainTextEdit(parent) {

@@ -45,16 +45,23 @@ private:
 };
 
 // A date field with a display mask written as "%dd.%mm.%yyyy". Tab leaves it, as from every
-// other control, instead of walking through its day, month and year.
+// other control, instead of walking through its day, month and year; a typed point does walk.
 class DatePicker : public QDateEdit {
 public:
     explicit DatePicker(QWidget* parent);
-    // The empty mask selects the system's short date form. The date held does not change.
+    // The empty mask selects the window system's short date form, "dd.MM.yyyy". The date held
+    // does not change.
     void setMask(const QString& mask);
     static QString qtFormatFromMask(const QString& mask);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+
+private:
+    bool movingBetweenParts_ = false;
+    Section movedOnTo_ = NoSection; // where the last digit, filling its part, moved the cursor
 };
 
 // A multi-line editor: lines never wrap, Enter and Tab are typed into the text, Shift+Tab moves
