@@ -9,6 +9,7 @@
 #include "ui/PicturePreview.h"
 #include "ui/StatusArea.h"
 #include "ui/toolkit/DefaultPicture.h"
+#include "ui/toolkit/Desktop.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -31,6 +32,9 @@ void initialiseWindowSystem() {
     font.setPointSize(8);
     QApplication::setFont(font);
     QApplication::setQuitOnLastWindowClosed(false);
+    toolkit::useProgramIcon();
+    toolkit::useQtGermanTexts();
+    toolkit::useAccessibleNames();
 }
 
 App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {

@@ -1,5 +1,6 @@
 #include "EditDialog.h"
 
+#include "AccessibleNames.h"
 #include "ListView.h"
 #include "PicturePreview.h"
 #include "Program.h"
@@ -72,6 +73,7 @@ bool openEditWindow(Program& program, const CapRecord& record, QDate& shownDate,
             return false;
         }
     }
+    nameEditWindowControls(tk);
     tk.setText(Control::EditSetNumberField, textFromNumber(record.setNumber));
     tk.setText(Control::EditCapNumberField, textFromNumber(record.capNumber));
     tk.setText(Control::EditNameField, record.name);

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "AccessibleNames.h"
 #include "ListView.h"
 #include "Program.h"
 #include "StatisticsView.h"
@@ -102,6 +103,7 @@ bool buildMainWindow(Program& program) {
             break;
         }
     }
+    nameMainWindowControls(tk);
     refreshStatistics(program);
     return true;
 }
