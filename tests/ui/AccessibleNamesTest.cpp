@@ -1,5 +1,6 @@
 #include "support/GuiTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
@@ -110,6 +111,16 @@ TEST_F(AccessibleNamesTest, EveryControlOfTheMainWindowIsNamedBeforeAndAfterItHo
     expectNames(mainWindowNames);
     addACap();
     expectNames(mainWindowNames);
+}
+
+TEST_F(AccessibleNamesTest, TheCountryListOpensThroughItsInterface) {
+    auto* box = widget<QComboBox>(Control::CountryBox);
+    QAccessibleActionInterface* actions = accessible(box)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(box->view()->isVisible());
+    box->hidePopup();
 }
 
 TEST_F(AccessibleNamesTest, EachCaptionLabelsItsField) {

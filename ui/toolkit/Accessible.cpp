@@ -25,6 +25,18 @@ public:
         }
         return QAccessibleWidget::text(kind);
     }
+
+    // Opening the list, as Qt's own drop-down interface offers it.
+    QStringList actionNames() const override {
+        return QAccessibleWidget::actionNames() << showMenuAction();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction()) {
+            static_cast<QComboBox*>(object())->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
 };
 
 QAccessibleInterface* namedComboBoxes(const QString& className, QObject* object) {
