@@ -1,9 +1,11 @@
 #include "app/App.h"
 #include "app/HugePages.h"
+#include "app/StartCommand.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -20,9 +22,14 @@ bool displayAvailable() {
 int main(int argc, char** argv) {
     dovra::restartWithHugePageMalloc(argv);
     if (!displayAvailable()) {
-        std::fputs("dovra: keine Anzeige gefunden (DISPLAY ist nicht gesetzt); ohne Bildschirm "
-                   "startet es mit »xvfb-run dovra« oder »QT_QPA_PLATFORM=vnc dovra«.\n",
-                   stderr);
+        const std::string command =
+            dovra::startCommand(dovra::runningExecutable(), std::getenv("PATH"));
+        std::fprintf(stderr,
+                     "dovra: keine Anzeige gefunden (DISPLAY und WAYLAND_DISPLAY sind leer).\n"
+                     "In einer Desktop-Sitzung starten, oder ohne Bildschirm mit "
+                     "»xvfb-run -a %s« oder »QT_QPA_PLATFORM=vnc %s« (VNC-Betrachter auf "
+                     "Port 5900).\n",
+                     command.c_str(), command.c_str());
         return 1;
     }
     QApplication application(argc, argv);

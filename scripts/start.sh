@@ -1,12 +1,17 @@
 #!/bin/sh
-# Builds Dovra and starts it.
+# Builds Dovra and starts it. Without a display it says so first, then builds, so the command it
+# names can be run right afterwards.
 set -eu
 cd "$(dirname "$0")/.."
+program="$(pwd)/build-release/app/dovra"
+display=yes
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+    display=
+    echo "Keine Anzeige gefunden: bitte in einer Desktop-Sitzung starten, oder nach dem Bauen ohne Bildschirm" >&2
+    echo "mit »xvfb-run -a '$program'« oder »QT_QPA_PLATFORM=vnc '$program'« (VNC-Betrachter auf Port 5900)." >&2
+fi
 sh scripts/install-packages.sh $(cat scripts/build-packages.txt)
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DDOVRA_BUILD_TESTS=OFF
 cmake --build build-release -j "$(nproc)" --target dovra
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display here: run it anyway with 'xvfb-run build-release/app/dovra' (package xvfb) or 'QT_QPA_PLATFORM=vnc build-release/app/dovra' and a VNC viewer on port 5900." >&2
-    exit 1
-fi
-exec build-release/app/dovra
+[ -n "$display" ] || exit 1
+exec "$program"

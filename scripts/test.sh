@@ -4,6 +4,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-packages.sh $(cat scripts/build-packages.txt) libgtest-dev libgmock-dev
+# For checking the installed program and its .deb (scripts/check-install.sh), which skips
+# what it cannot check without them.
+sh scripts/install-packages.sh desktop-file-utils appstream dpkg-dev xvfb xauth xdotool ||
+    echo "Some packages for checking the installation could not be installed." >&2
 jobs="$(nproc)"
 sh scripts/check-layers.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,5 +1,6 @@
 #include "EditDialog.h"
 
+#include "AccessibleNames.h"
 #include "collection/LineBreaks.h"
 #include "collection/NumberText.h"
 #include "ui/toolkit/Text.h"
@@ -61,6 +62,7 @@ bool openEditWindow(toolkit::Toolkit& tk, const CapRecord& record, EditWindowSho
             return false;
         }
     }
+    nameEditWindowControls(tk);
     tk.setText(Control::EditSetNumberField, textFromNumber(record.setNumber));
     tk.setText(Control::EditCapNumberField, textFromNumber(record.capNumber));
     tk.setText(Control::EditNameField, record.name);

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "AccessibleNames.h"
 #include "Columns.h"
 #include "collection/Statistics.h"
 #include "ui/toolkit/Toolkit.h"
@@ -100,6 +101,7 @@ bool buildMainWindow(toolkit::Toolkit& tk) {
             break;
         }
     }
+    nameMainWindowControls(tk);
     return true;
 }
 

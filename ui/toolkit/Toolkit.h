@@ -121,6 +121,13 @@ public:
     QImage& picture(int number) { return pictures_[number]; }
     void showPicture(Control view, int number); // a released picture shows as none
 
+    // What a screen reader announces for a control. A label named so says what it shows, and
+    // its text follows as the description.
+    void setAccessibleName(Control control, const QString& name);
+    // The caption becomes the field's label: a screen reader reads it with the field, and the
+    // caption's shortcut, if it has one, focuses the field.
+    void setCaption(Control field, Control caption);
+
     // Repaints a control now, for progress shown while a handler keeps the loop busy.
     void repaintNow(Control control);
 

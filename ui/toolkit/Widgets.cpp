@@ -38,6 +38,10 @@ Label::Label(QWidget* parent) : QLabel(parent) {
 void Label::setProgramText(std::string text) {
     text_ = std::move(text);
     setText(withLineBreaks(text_));
+    if (!accessibleName().isEmpty()) {
+        setAccessibleDescription(
+            QLabel::text()); // the name says what it is; this is what it says now
+    }
     fitText();
 }
 

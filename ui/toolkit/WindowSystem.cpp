@@ -1,5 +1,7 @@
 #include "WindowSystem.h"
 
+#include "Desktop.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -48,6 +50,8 @@ void initialiseWindowSystem() {
     font.setPointSize(8);
     QApplication::setFont(font);
     QApplication::setQuitOnLastWindowClosed(false);
+    useProgramIcon();
+    useAccessibleNames();
 }
 
 } // namespace dovra::toolkit
