@@ -24,7 +24,7 @@ void setUpListColumns(toolkit::Toolkit& toolkit) {
                            &cellText);
 }
 
-std::string cellText(const CapRecord& record, int column) {
+std::string cellText(const CapRecord& record, int column, std::size_t limit) {
     switch (column) {
     case 0:
         return textFromNumber(record.setNumber);
@@ -33,13 +33,13 @@ std::string cellText(const CapRecord& record, int column) {
     case 2:
         return textFromNumber(record.totalNumber);
     case 3:
-        return record.name;
+        return record.name.substr(0, limit);
     case 4:
-        return record.country;
+        return record.country.substr(0, limit);
     case 5:
-        return record.foundDate;
+        return record.foundDate.substr(0, limit);
     case 6:
-        return record.damage;
+        return record.damage.substr(0, limit);
     default:
         return {};
     }

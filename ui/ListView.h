@@ -17,7 +17,7 @@ extern const char* const allCountries;
 void setUpListColumns(toolkit::Toolkit& toolkit);
 
 // What a row of RecordList shows in a column, in Windows-1252.
-std::string cellText(const CapRecord& record, int column);
+std::string cellText(const CapRecord& record, int column, std::size_t limit);
 
 // Rebuilds RecordList from the collection through the country, name and set-number filters,
 // then refreshes the statistics. No row is selected afterwards, and the walk leaves the last
