@@ -7,7 +7,6 @@
 #include "collection/NumberText.h"
 #include "toolkit/Text.h"
 
-
 namespace dovra {
 
 using toolkit::ControlKind;
@@ -50,9 +49,9 @@ std::string damageFromOneLine(const std::string& oneLine) {
 }
 
 void browseForEditPicture(Program& program) {
-    const QString path = choosePictureFile(program, QString());
-    if (!path.isEmpty()) {
-        program.toolkit.setText(Control::EditImagePathField, toolkit::fromQString(path));
+    const std::optional<QString> path = choosePictureFile(program, QString());
+    if (path && !path->isEmpty()) {
+        program.toolkit.setText(Control::EditImagePathField, toolkit::fromQString(*path));
     }
 }
 
