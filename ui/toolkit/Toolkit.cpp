@@ -154,12 +154,23 @@ bool Toolkit::openWindow(WindowNumber number, const WindowSpec& wanted) {
     top->move(wanted.position);
     top->show();
     if (wanted.centred) {
-        // Centred by the outer size, which is known once the window is shown.
+        // The outer size is known once the window is shown. A window larger than the screen
+        // (a small screen, a large scale factor) is made to fit it first, so that no part of it
+        // lies beyond the screen's edges; then it is centred.
         const QScreen* screen = top->screen();
-        const QSize screenSize = screen ? screen->geometry().size() : QSize();
-        const QSize outer = top->frameGeometry().size().boundedTo(screenSize);
-        top->move((screenSize.width() - outer.width()) / 2,
-                  (screenSize.height() - outer.height()) / 2);
+        const QRect available = screen ? screen->availableGeometry() : QRect();
+        QSize outer = top->frameGeometry().size();
+        if (!available.isEmpty() && outer != outer.boundedTo(available.size())) {
+            const QSize frame = outer - top->size();
+            outer = outer.boundedTo(available.size());
+            if (wanted.resizable) {
+                top->resize(outer - frame);
+            } else {
+                top->setFixedSize(outer - frame);
+            }
+        }
+        top->move(available.x() + (available.width() - outer.width()) / 2,
+                  available.y() + (available.height() - outer.height()) / 2);
     }
     windows_[number] = std::make_unique<Window>(Window{std::move(top), area});
     return true;
