@@ -1,5 +1,6 @@
 #include "Toolkit.h"
 
+#include "GroupFrame.h"
 #include "Text.h"
 #include "TextField.h"
 #include "Widgets.h"
@@ -307,7 +308,7 @@ bool Toolkit::createControl(const ControlSpec& wanted) {
         break;
     }
     case ControlKind::GroupFrame:
-        widget = new QGroupBox(text, parent);
+        widget = new GroupFrame(text, parent);
         break;
     }
 
