@@ -256,16 +256,22 @@ TEST_F(TextFieldsTest, DigitsFieldsRefuseNonDigitsHoweverTheyArrive) {
     }
 }
 
+// Runs where the platform has a selection (under X: xvfb-run with QT_QPA_PLATFORM=xcb).
 TEST_F(TextFieldsTest, MiddleClickPastesNoNonDigits) {
     QClipboard* clipboard = QApplication::clipboard();
     if (!clipboard->supportsSelection()) {
         GTEST_SKIP() << "this platform has no selection to paste with the middle button";
     }
     auto* field = widget<QLineEdit>(Control::SetNumberField);
-    clipboard->setText(QStringLiteral("x1"), QClipboard::Selection);
-    QTest::mouseClick(field, Qt::MiddleButton);
-    EXPECT_TRUE(pump());
-    EXPECT_EQ(text(Control::SetNumberField), "");
+    const std::pair<const char*, const char*> cases[] = {{"x1", ""}, {"1 2", ""}, {"12", "12"}};
+    for (const auto& [pasted, expected] : cases) {
+        SCOPED_TRACE(pasted);
+        field->clear();
+        clipboard->setText(QString::fromUtf8(pasted), QClipboard::Selection);
+        QTest::mouseClick(field, Qt::MiddleButton);
+        EXPECT_TRUE(pump());
+        EXPECT_EQ(text(Control::SetNumberField), expected);
+    }
 }
 
 } // namespace
