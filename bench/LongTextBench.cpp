@@ -104,14 +104,14 @@ int main(int argc, char** argv) {
         main->repaint();
     };
     std::printf("| operation | median of %d runs |\n|---|---|\n", runs);
-    std::printf("| open the file (%zu MB country, %zu MB name) | %.1f ms |\n", megabytes,
-                megabytes / 10, open);
+    std::printf("| open the file (%zu MB country, %.1f MB name) | %.1f ms |\n", megabytes,
+                megabytes / 10.0, open);
     std::printf("| select the row with the %zu MB country | %.1f ms |\n", megabytes,
                 timed(runs, [&] {
                     selectRow(1);
                     selectRow(0);
                 }) / 2);
-    std::printf("| select the row with the %zu MB name | %.1f ms |\n", megabytes / 10,
+    std::printf("| select the row with the %.1f MB name | %.1f ms |\n", megabytes / 10.0,
                 timed(runs, [&] {
                     selectRow(0);
                     selectRow(1);
