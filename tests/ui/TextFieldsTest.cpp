@@ -142,7 +142,11 @@ TEST_F(TextFieldsTest, AChangeToACutFieldWorksOnTheWholeText) {
         {"select all and paste replace the whole text",
          {key(Qt::Key_A, Qt::ControlModifier), key(Qt::Key_V, Qt::ControlModifier)},
          "Neu"},
-        {"a letter in the middle keeps the tail",
+        {"moving through it with the arrows, Home, End and Tab changes nothing",
+         {key(Qt::Key_Home), key(Qt::Key_Right), key(Qt::Key_End), key(Qt::Key_Left),
+          key(Qt::Key_Tab)},
+         name},
+        {"Delete in the middle keeps the tail",
          {key(Qt::Key_Home), key(Qt::Key_Right), key(Qt::Key_Delete)},
          name.substr(0, 1) + name.substr(2)},
     };
@@ -155,6 +159,7 @@ TEST_F(TextFieldsTest, AChangeToACutFieldWorksOnTheWholeText) {
         CapRecord& record = *app->program().collection.selectAt(0);
         EXPECT_EQ(record.name.size(), c.expected.size());
         EXPECT_TRUE(record.name == c.expected);
+        EXPECT_EQ(app->program().modified, c.expected != name) << "only a change counts";
         record.name = name;
         app->program().modified = false;
     }
