@@ -12,9 +12,9 @@ namespace dovra {
 namespace {
 
 void browseForEditPicture(Program& program) {
-    const QString path = choosePictureFile(program, QString());
-    if (!path.isEmpty()) {
-        program.toolkit.setText(Control::EditImagePathField, toolkit::fromQString(path));
+    const std::optional<QString> path = choosePictureFile(program, QString());
+    if (path && !path->isEmpty()) {
+        program.toolkit.setText(Control::EditImagePathField, toolkit::fromQString(*path));
     }
 }
 

@@ -18,22 +18,31 @@ void showPictureFile(Program& program, const QString& path) {
     program.toolkit.setState(Control::PictureView, previewPicture);
 }
 
-QString choosePictureFile(Program& program, const QString& proposedName) {
+std::optional<QString> choosePictureFile(Program& program, const QString& proposedName) {
     toolkit::FileDialogRequest request;
     request.kind = toolkit::FileDialogRequest::Kind::Open;
     request.title = QStringLiteral("Bild laden");
     request.filter = QStringLiteral("Pünngs (*.png)|*.png");
     request.folder = QDir::homePath();
     request.fileName = proposedName;
-    return program.toolkit.dialogs().chooseFile(request);
+    QString path = program.toolkit.dialogs().chooseFile(request);
+    if (path.contains(QLatin1Char(';')) || !toolkit::isWindows1252(path)) {
+        enterNoticeMode(program, "Der Dateiname enthält Zeichen, die in der Sammlung nicht "
+                                 "gespeichert werden können.");
+        return std::nullopt;
+    }
+    return path;
 }
 
 void browseForPicture(Program& program) {
     // The proposed place is "C:\autoexec.bat"; here there is no drive C:, so the home folder.
-    const QString path = choosePictureFile(program, QStringLiteral("autoexec.bat"));
-    program.toolkit.setText(Control::ImagePathField, toolkit::fromQString(path));
-    if (!path.isEmpty()) {
-        showPictureFile(program, path);
+    const std::optional<QString> path = choosePictureFile(program, QStringLiteral("autoexec.bat"));
+    if (!path) {
+        return;
+    }
+    program.toolkit.setText(Control::ImagePathField, toolkit::fromQString(*path));
+    if (!path->isEmpty()) {
+        showPictureFile(program, *path);
     }
 }
 

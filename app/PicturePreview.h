@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class QString;
 
 namespace dovra {
@@ -10,8 +12,10 @@ struct Program;
 // into PictureView.
 void browseForPicture(Program& program);
 
-// The dialog "Bild laden" in the home folder; the path chosen, empty when cancelled.
-QString choosePictureFile(Program& program, const QString& proposedName);
+// The dialog "Bild laden" in the home folder; the path chosen, empty when cancelled. A path the
+// collection file could not hold (a ";", a character outside Windows-1252) would be stored
+// changed and never found again: it is refused with a notice, and the result is nothing.
+std::optional<QString> choosePictureFile(Program& program, const QString& proposedName);
 
 // RecordList's events: the picture of the record the selected row shows.
 void previewSelectedRow(Program& program);

@@ -11,14 +11,16 @@ namespace {
 
 // A number column shows its number written out, so sorting by the number orders the rows as
 // their texts read.
-template <std::int32_t CapRecord::*field> std::string numberText(const CapRecord& record) {
+template <std::int32_t CapRecord::*field>
+std::string numberText(const CapRecord& record, std::size_t /*limit*/) {
     return textFromNumber(record.*field);
 }
 template <std::int32_t CapRecord::*field> std::int32_t numberKey(const CapRecord& record) {
     return record.*field;
 }
-template <std::string CapRecord::*field> std::string text(const CapRecord& record) {
-    return record.*field;
+template <std::string CapRecord::*field>
+std::string text(const CapRecord& record, std::size_t limit) {
+    return (record.*field).substr(0, limit);
 }
 template <std::string CapRecord::*field> std::string_view textKey(const CapRecord& record) {
     return record.*field;
@@ -69,8 +71,8 @@ void setUpListColumns(toolkit::Toolkit& toolkit) {
     toolkit.setListColumns(Control::RecordList, columns, &cellText);
 }
 
-std::string cellText(const CapRecord& record, int column) {
-    return column >= 0 && column < columnCount ? columnRule(column).cellText(record)
+std::string cellText(const CapRecord& record, int column, std::size_t limit) {
+    return column >= 0 && column < columnCount ? columnRule(column).cellText(record, limit)
                                                : std::string();
 }
 

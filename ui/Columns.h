@@ -27,7 +27,8 @@ struct ColumnRule {
     Column column;
     std::string_view title; // UTF-8, as the sources write it
     int width;
-    std::string (*cellText)(const CapRecord& record);     // Windows-1252
+    // Windows-1252, at most the first `limit` characters of a text
+    std::string (*cellText)(const CapRecord& record, std::size_t limit);
     std::int32_t (*numberKey)(const CapRecord& record);   // null for a text column
     std::string_view (*textKey)(const CapRecord& record); // null for a number column
 };
@@ -49,7 +50,8 @@ class Toolkit;
 
 // Gives RecordList its seven columns with their titles and widths.
 void setUpListColumns(toolkit::Toolkit& toolkit);
-// What a row of RecordList shows in a column, in Windows-1252.
-std::string cellText(const CapRecord& record, int column);
+// What a row of RecordList shows in a column, in Windows-1252, at most the first `limit`
+// characters of a text.
+std::string cellText(const CapRecord& record, int column, std::size_t limit);
 
 } // namespace dovra

@@ -289,5 +289,41 @@ TEST_F(MainWindowTest, DatePickerMaskAndShortForm) {
               QStringLiteral("yyyy-MM-dd 'Tag'"));
 }
 
+TEST_F(MainWindowTest, TheStatisticsCaptionSitsInTheFramesTopEdge) {
+    auto* frame = widget<QGroupBox>(Control::StatisticsFrame);
+    const QImage shown = frame->grab().toImage();
+    const int background = qGray(frame->palette().color(QPalette::Window).rgb());
+    const auto differs = [&](int x, int y) {
+        return std::abs(qGray(shown.pixel(x, y)) - background) > 24;
+    };
+    // The caption's ink: the rows in which its letters, near the left corner, have dark pixels.
+    const int captionWidth = frame->fontMetrics().horizontalAdvance(frame->title());
+    int inkTop = -1;
+    int inkBottom = -1;
+    for (int y = 0; y < shown.height() / 2; ++y) {
+        for (int x = 2; x < 12 + captionWidth && x < shown.width(); ++x) {
+            if (qGray(shown.pixel(x, y)) < 100) {
+                inkTop = inkTop < 0 ? y : inkTop;
+                inkBottom = y;
+                break;
+            }
+        }
+    }
+    // The frame's top edge: the first row drawn across the whole right half.
+    int edge = -1;
+    for (int y = 0; y < shown.height() && edge < 0; ++y) {
+        bool across = true;
+        for (int x = shown.width() / 2; x < shown.width() - 3 && across; ++x) {
+            across = differs(x, y);
+        }
+        edge = across ? y : -1;
+    }
+    ASSERT_GE(inkTop, 0) << "a caption is drawn";
+    ASSERT_GE(edge, 0) << "a frame is drawn";
+    EXPECT_GE(edge, inkTop) << "the edge runs through the caption, not above it";
+    EXPECT_LE(edge, inkBottom) << "the edge runs through the caption, not below it";
+    EXPECT_EQ(frame->title(), QStringLiteral("Statistik"));
+}
+
 } // namespace
 } // namespace dovra::test

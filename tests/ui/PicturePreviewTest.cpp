@@ -2,6 +2,7 @@
 #include "ui/toolkit/Widgets.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -146,6 +147,67 @@ TEST_F(PicturePreviewTest, NoticeModeLeavesThePictureAsItIs) {
     EXPECT_TRUE(pump());
     ASSERT_FALSE(view()->isEnabled());
     EXPECT_EQ(view()->grab().toImage(), before);
+}
+
+const char* const unstorableNotice =
+    "Der Dateiname enth\xE4lt Zeichen, die in der Sammlung nicht gespeichert werden k\xF6nnen.";
+
+// Paths the collection file cannot hold: the ";" would split the line, the others would be
+// stored as "?" and never found again.
+const char* const unstorablePaths[] = {"/bilder/a;b.png", "/bilder/\u03A9.png",
+                                       "/bilder/\u0142\u00F3d\u017A.png", "/bilder/\u4E2D.png"};
+
+TEST_F(PicturePreviewTest, BrowseRefusesAPathTheCollectionCannotHold) {
+    dialogs.answerFile(red);
+    click(Control::BrowseButton);
+    EXPECT_TRUE(pump());
+    for (const char* refused : unstorablePaths) {
+        SCOPED_TRACE(refused);
+        dialogs.answerFile(QString::fromUtf8(refused));
+        click(Control::BrowseButton);
+        EXPECT_TRUE(pump());
+        EXPECT_EQ(text(Control::StatusText), unstorableNotice);
+        EXPECT_FALSE(widget(Control::BrowseButton)->isEnabled()) << "notice mode";
+        EXPECT_EQ(text(Control::ImagePathField), path(red));
+        EXPECT_EQ(shownColour(), QColor(Qt::red));
+        click(Control::OkButton);
+        EXPECT_TRUE(pump());
+        ASSERT_TRUE(widget(Control::BrowseButton)->isEnabled());
+    }
+    // Characters Windows-1252 holds are taken, also those beyond Latin-1.
+    const QString euro = folder.filePath(QStringLiteral("\u20AC \u00E4.png"));
+    QFile::copy(green, euro);
+    dialogs.answerFile(euro);
+    click(Control::BrowseButton);
+    EXPECT_TRUE(pump());
+    EXPECT_EQ(shownText(Control::ImagePathField), euro);
+    EXPECT_EQ(shownColour(), QColor(Qt::green));
+}
+
+TEST_F(PicturePreviewTest, TheEditDialogsBrowseRefusesAPathTheCollectionCannotHold) {
+    addRecords({"1;1;1;Pils;Belgien;;;a.png"});
+    app->program().modified = false;
+    for (const char* refused : unstorablePaths) {
+        SCOPED_TRACE(refused);
+        clickRow(0);
+        const QImage before = view()->shown();
+        click(Control::EditButton);
+        dialogs.answerFile(QString::fromUtf8(refused));
+        script({[&] { QTest::mouseClick(widget(Control::EditBrowseButton), Qt::LeftButton); },
+                [&] {
+                    EXPECT_EQ(shownText(Control::EditImagePathField), QStringLiteral("a.png"));
+                    EXPECT_EQ(text(Control::StatusText), unstorableNotice);
+                    app->toolkit().window(WindowNumber::Edit)->close();
+                }});
+        EXPECT_TRUE(pump());
+        ASSERT_EQ(app->toolkit().window(WindowNumber::Edit), nullptr);
+        EXPECT_EQ(app->program().collection.selectAt(0)->imagePath, "a.png");
+        EXPECT_FALSE(app->program().modified);
+        EXPECT_EQ(view()->shown(), before);
+        EXPECT_FALSE(widget(Control::EditButton)->isEnabled()) << "notice mode";
+        click(Control::OkButton);
+        EXPECT_TRUE(pump());
+    }
 }
 
 } // namespace

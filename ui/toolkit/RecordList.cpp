@@ -30,7 +30,11 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) {
         return {};
     }
-    return inOneLine(cellText(index.row(), index.column()));
+    const ListRow& entry = rows_[static_cast<std::size_t>(index.row())];
+    if (!entry.record || !cellText_) {
+        return QString();
+    }
+    return inOneLine(cellText_(*entry.record, index.column(), shownTextLimit));
 }
 
 QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -64,7 +68,8 @@ void RecordListModel::permuteRows(std::span<const std::uint32_t> order) {
 
 std::string RecordListModel::cellText(int row, int column) const {
     const ListRow& entry = rows_[static_cast<std::size_t>(row)];
-    return entry.record && cellText_ ? cellText_(*entry.record, column) : std::string();
+    return entry.record && cellText_ ? cellText_(*entry.record, column, std::string::npos)
+                                     : std::string();
 }
 
 RecordListView::RecordListView(int controlNumber, EventQueue& events, RecordListModel* model,

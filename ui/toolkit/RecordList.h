@@ -22,8 +22,9 @@ struct ListRow {
     const CapRecord* record = nullptr;
 };
 
-// The texts of a row's cells, in Windows-1252; supplied by whoever decides what the columns show.
-using CellText = std::string (*)(const CapRecord& record, int column);
+// The texts of a row's cells, in Windows-1252, at most the first `limit` characters of each;
+// supplied by whoever decides what the columns show.
+using CellText = std::string (*)(const CapRecord& record, int column, std::size_t limit);
 
 class RecordListModel : public QAbstractTableModel {
 public:
@@ -41,7 +42,7 @@ public:
     // Row i takes the contents of the row that was at order[i]; the selection stays where it is.
     void permuteRows(std::span<const std::uint32_t> order);
     const std::vector<ListRow>& rows() const { return rows_; }
-    std::string cellText(int row, int column) const;
+    std::string cellText(int row, int column) const; // whole
 
 private:
     std::vector<ListRow> rows_;

@@ -6,6 +6,11 @@
 
 namespace dovra::toolkit {
 
+// How many characters of a text a list cell, a drop-down entry or a field shows at most. A text
+// is laid out whole at every repaint, and no one reads more than this in one line; the record
+// keeps the whole text and the file gets it whole.
+constexpr std::size_t shownTextLimit = 4096;
+
 // The boundary between the records' Windows-1252 bytes and the window system's Unicode.
 QString toQString(std::string_view windows1252);
 

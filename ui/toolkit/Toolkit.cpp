@@ -1,6 +1,8 @@
 #include "Toolkit.h"
 
+#include "GroupFrame.h"
 #include "Text.h"
+#include "TextField.h"
 #include "Widgets.h"
 #include "collection/Windows1252.h"
 
@@ -153,12 +155,23 @@ bool Toolkit::openWindow(WindowNumber number, const WindowSpec& wanted) {
     top->move(wanted.position);
     top->show();
     if (wanted.centred) {
-        // Centred by the outer size, which is known once the window is shown.
+        // The outer size is known once the window is shown. A window larger than the screen
+        // (a small screen, a large scale factor) is made to fit it first, so that no part of it
+        // lies beyond the screen's edges; then it is centred.
         const QScreen* screen = top->screen();
-        const QSize screenSize = screen ? screen->geometry().size() : QSize();
-        const QSize outer = top->frameGeometry().size().boundedTo(screenSize);
-        top->move((screenSize.width() - outer.width()) / 2,
-                  (screenSize.height() - outer.height()) / 2);
+        const QRect available = screen ? screen->availableGeometry() : QRect();
+        QSize outer = top->frameGeometry().size();
+        if (!available.isEmpty() && outer != outer.boundedTo(available.size())) {
+            const QSize frame = outer - top->size();
+            outer = outer.boundedTo(available.size());
+            if (wanted.resizable) {
+                top->resize(outer - frame);
+            } else {
+                top->setFixedSize(outer - frame);
+            }
+        }
+        top->move(available.x() + (available.width() - outer.width()) / 2,
+                  available.y() + (available.height() - outer.height()) / 2);
     }
     windows_[number] = std::make_unique<Window>(Window{std::move(top), area});
     return true;
@@ -222,6 +235,10 @@ bool Toolkit::createControl(const ControlSpec& wanted) {
     case ControlKind::DropDownList: {
         auto* box = new QComboBox(parent);
         box->setEditable(true);
+        box->setLineEdit(new TextField(box));
+        // Qt picks the entry whose text equals the typed text when the focus leaves; here only
+        // an entry chosen from the list selects, and typed text is never compared.
+        QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setCompleter(nullptr);
         box->setDuplicatesEnabled(true);
@@ -239,7 +256,7 @@ bool Toolkit::createControl(const ControlSpec& wanted) {
     case ControlKind::TextField:
     case ControlKind::DigitsField:
     case ControlKind::ReadOnlyField: {
-        auto* field = new QLineEdit(parent);
+        auto* field = new TextField(parent);
         field->setValidator(new FieldValidator(wanted.kind == ControlKind::DigitsField
                                                    ? FieldValidator::Accepts::Digits
                                                    : FieldValidator::Accepts::Text,
@@ -291,7 +308,7 @@ bool Toolkit::createControl(const ControlSpec& wanted) {
         break;
     }
     case ControlKind::GroupFrame:
-        widget = new QGroupBox(text, parent);
+        widget = new GroupFrame(text, parent);
         break;
     }
 
@@ -311,6 +328,17 @@ void Toolkit::watchUserInput(Control control, ControlKind kind, QWidget* widget)
     case ControlKind::DropDownList: {
         auto* box = static_cast<QComboBox*>(widget);
         QObject::connect(box, &QComboBox::activated, box, raiseIt);
+        // The list shows a long entry cut; the text part takes it whole.
+        const auto takeWholeEntry = [this, n, box](int index) {
+            const std::vector<std::string>& mirror = entries_[n];
+            if (index >= 0 && index < static_cast<int>(mirror.size()) &&
+                mirror[static_cast<std::size_t>(index)].size() > shownTextLimit) {
+                static_cast<TextField*>(box->lineEdit())
+                    ->setProgramText(mirror[static_cast<std::size_t>(index)]);
+            }
+        };
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, takeWholeEntry);
+        QObject::connect(box, &QComboBox::activated, box, takeWholeEntry);
         QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, raiseIt);
         QWidget* popup = box->view()->parentWidget();
         popup->setProperty("dovraPopupOf", n);
@@ -368,7 +396,7 @@ void Toolkit::setText(Control control, std::string_view text) {
     case ControlKind::TextField:
     case ControlKind::DigitsField:
     case ControlKind::ReadOnlyField:
-        static_cast<QLineEdit*>(w)->setText(toQString(text));
+        static_cast<TextField*>(w)->setProgramText(text);
         break;
     case ControlKind::TextEditor:
         static_cast<QPlainTextEdit*>(w)->setPlainText(withLineBreaks(text));
@@ -377,7 +405,7 @@ void Toolkit::setText(Control control, std::string_view text) {
         static_cast<DatePicker*>(w)->setMask(toQString(text));
         break;
     case ControlKind::DropDownList:
-        static_cast<QComboBox*>(w)->setEditText(toQString(text));
+        static_cast<TextField*>(static_cast<QComboBox*>(w)->lineEdit())->setProgramText(text);
         break;
     case ControlKind::PushButton:
     case ControlKind::DefaultButton:
@@ -401,7 +429,7 @@ std::string Toolkit::text(Control control) const {
     case ControlKind::TextField:
     case ControlKind::DigitsField:
     case ControlKind::ReadOnlyField:
-        return fromQString(static_cast<const QLineEdit*>(w)->text());
+        return static_cast<const TextField*>(w)->programText();
     case ControlKind::TextEditor: {
         // Lines end in CR LF, as the window system's editors hand them out.
         QString lines = static_cast<const QPlainTextEdit*>(w)->toPlainText();
@@ -411,7 +439,8 @@ std::string Toolkit::text(Control control) const {
     case ControlKind::DatePicker:
         return fromQString(static_cast<const QDateEdit*>(w)->text());
     case ControlKind::DropDownList:
-        return fromQString(static_cast<const QComboBox*>(w)->currentText());
+        return static_cast<const TextField*>(static_cast<const QComboBox*>(w)->lineEdit())
+            ->programText();
     case ControlKind::PushButton:
     case ControlKind::DefaultButton:
         return fromQString(static_cast<const QPushButton*>(w)->text());
@@ -480,8 +509,9 @@ void Toolkit::addEntry(Control control, int index, std::string_view text) {
     const int at = index < 0 || index > static_cast<int>(mirror.size())
                        ? static_cast<int>(mirror.size())
                        : index;
-    box->insertItem(at, toQString(text));
+    // Before the box's own entry, which may move the selection and so ask for an entry's text.
     mirror.insert(mirror.begin() + at, std::string(text));
+    box->insertItem(at, toQString(text.substr(0, shownTextLimit)));
 }
 
 std::string Toolkit::entryText(Control control, int entry) const {
