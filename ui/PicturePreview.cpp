@@ -4,7 +4,6 @@
 #include "Program.h"
 #include "StatusArea.h"
 #include "toolkit/PictureFile.h"
-#include "toolkit/PictureScaling.h"
 #include "toolkit/Text.h"
 
 #include <QDir>
@@ -14,7 +13,7 @@ namespace dovra {
 void showPictureFile(Program& program, const QString& path) {
     QImage& picture = program.toolkit.picture(previewPicture);
     picture = QImage(); // released first: a load that fails leaves no picture
-    picture = toolkit::scaleToPictureSize(toolkit::loadPicture(path));
+    picture = toolkit::loadScaledPicture(path);
     program.toolkit.setState(Control::PictureView, previewPicture);
 }
 
