@@ -13,7 +13,7 @@ namespace dovra {
 void showPictureFile(Program& program, const QString& path) {
     QImage& picture = program.toolkit.picture(previewPicture);
     picture = QImage(); // released first: a load that fails leaves no picture
-    picture = toolkit::loadScaledPicture(path);
+    picture = program.toolkit.pictureLoader().load(path, program.toolkit.events().turn());
     program.toolkit.setState(Control::PictureView, previewPicture);
 }
 

@@ -2,11 +2,55 @@
 #include "ui/toolkit/Widgets.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace dovra::test {
 namespace {
+
+// Counts how often a file is opened, as the kernel reports it: each decode opens the file once.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& path) : fd_(inotify_init1(IN_NONBLOCK)) {
+        if (fd_ >= 0) {
+            // The kernel merges an event with an identical one still unread, so the closes in
+            // between keep two opens apart.
+            watching_ = inotify_add_watch(fd_, QFile::encodeName(path).constData(),
+                                          IN_OPEN | IN_CLOSE) >= 0;
+        }
+    }
+    ~OpenCounter() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    bool watching() const { return watching_; }
+
+    // The opens since the last call.
+    int take() {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    int fd_;
+    bool watching_ = false;
+};
 
 class PicturePreviewTest : public ProgramTest {
 protected:
@@ -110,6 +154,37 @@ TEST_F(PicturePreviewTest, SelectingRowsPreviewsEachRecordsPicture) {
     QTest::keyClick(widget(Control::RecordList), Qt::Key_End);
     EXPECT_TRUE(pump());
     EXPECT_EQ(shownColour(), QColor(Qt::green));
+}
+
+// A click on a row that was not selected raises two events, and both preview the row; the
+// file is decoded once. Every further action reads it again, so a changed file shows at once.
+TEST_F(PicturePreviewTest, OneActionDecodesThePictureOnceAndEveryActionReadsItAfresh) {
+    addRecords({"1;1;1;A;;;;" + path(red), "1;2;2;B;;;;" + path(red)});
+    OpenCounter opens(red);
+    ASSERT_TRUE(opens.watching());
+
+    clickRow(0);
+    EXPECT_EQ(shownColour(), QColor(Qt::red));
+    EXPECT_EQ(opens.take(), 1) << "the click's two events decode the picture once";
+    clickRow(0);
+    EXPECT_EQ(opens.take(), 1) << "a click on the selected row raises one event and reads again";
+    QTest::keyClick(widget(Control::RecordList), Qt::Key_Down);
+    EXPECT_TRUE(pump());
+    EXPECT_EQ(opens.take(), 1) << "a key reads again, though the file is the same";
+    clickRow(0);
+    EXPECT_EQ(opens.take(), 1);
+
+    // The same path, now holding another picture: the next action shows it.
+    QImage yellow(400, 100, QImage::Format_RGB32);
+    yellow.fill(Qt::yellow);
+    ASSERT_TRUE(yellow.save(red, "PNG"));
+    opens.take();
+    clickRow(1);
+    EXPECT_EQ(shownColour(), QColor(Qt::yellow));
+    EXPECT_EQ(opens.take(), 1);
+    clickRow(1);
+    EXPECT_EQ(shownColour(), QColor(Qt::yellow));
+    EXPECT_EQ(text(Control::StatusText), "Bild geladen.\r\nBereit.");
 }
 
 TEST_F(PicturePreviewTest, AClickOnEmptySpaceChangesNothing) {

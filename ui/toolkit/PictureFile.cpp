@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace dovra::toolkit {
 
@@ -25,6 +26,33 @@ QImage loadScaledPicture(const QString& path) {
         return decodeScaledPng(file, kMaxPicturePixels);
     }
     return {};
+}
+
+bool PictureLoader::identify(const QString& path, Identity& identity) {
+    struct stat status {};
+    if (path.isEmpty() || stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return false;
+    }
+    identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+                status.st_mtim.tv_nsec};
+    return true;
+}
+
+QImage PictureLoader::load(const QString& path, std::uint64_t turn) {
+    Identity identity;
+    const bool identified = identify(path, identity);
+    if (held_ && identified && turn == turn_ && path == path_ && identity == identity_) {
+        return picture_;
+    }
+    held_ = false;
+    picture_ = QImage();
+    picture_ = loadScaledPicture(path);
+    // Identified before the decode: should the file change meanwhile, the next load differs.
+    held_ = identified;
+    path_ = path;
+    turn_ = turn;
+    identity_ = identity;
+    return picture_;
 }
 
 } // namespace dovra::toolkit

@@ -20,4 +20,31 @@ inline constexpr std::int64_t kMaxPicturePixels = 1'000'000'000;
 // decodeScaledPng and decodeScaledBmp describe.
 QImage loadScaledPicture(const QString& path);
 
+// Loads pictures by loadScaledPicture, except that a load of the same file (path, device,
+// inode, size and modification time) within the same turn of the event loop as the load
+// before it takes that load's picture: one click raises two events that each preview the
+// selected record. A turn ends as soon as Qt delivers input again, so every action of the user
+// reads the file afresh, and a file that changed is read again whenever.
+class PictureLoader {
+public:
+    QImage load(const QString& path, std::uint64_t turn);
+
+private:
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modifiedSeconds = 0;
+        std::int64_t modifiedNanoseconds = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    static bool identify(const QString& path, Identity& identity);
+
+    QString path_;
+    std::uint64_t turn_ = 0;
+    bool held_ = false; // path_, turn_, identity_ and picture_ describe the last load
+    Identity identity_;
+    QImage picture_;
+};
+
 } // namespace dovra::toolkit

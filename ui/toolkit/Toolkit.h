@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "EventQueue.h"
 #include "Numbers.h"
+#include "PictureFile.h"
 #include "RecordList.h"
 
 #include <QDate>
@@ -119,6 +120,7 @@ public:
 
     // Pictures by number. A null picture is no picture.
     QImage& picture(int number) { return pictures_[number]; }
+    PictureLoader& pictureLoader() { return pictureLoader_; }
     void showPicture(Control view, int number); // a released picture shows as none
 
     // Repaints a control now, for progress shown while a handler keeps the loop busy.
@@ -137,6 +139,7 @@ private:
 
     Dialogs& dialogs_;
     EventQueue events_;
+    PictureLoader pictureLoader_;
     std::map<WindowNumber, std::unique_ptr<Window>> windows_;
     std::array<QWidget*, controlCount> controls_{};
     std::array<ControlKind, controlCount> kinds_{};
