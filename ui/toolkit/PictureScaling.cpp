@@ -40,22 +40,49 @@ ScaledPictureSums::ScaledPictureSums(int sourceWidth, int sourceHeight)
       rowSums_(3 * kPictureSize), sums_(3 * kPictureSize * kPictureSize),
       area_(std::uint64_t(sourceWidth) * std::uint64_t(sourceHeight)) {}
 
+namespace {
+
+std::uint32_t red(QRgb colour) {
+    return (colour >> 16) & 0xFFu;
+}
+std::uint32_t green(QRgb colour) {
+    return (colour >> 8) & 0xFFu;
+}
+std::uint32_t blue(QRgb colour) {
+    return colour & 0xFFu;
+}
+
+} // namespace
+
 void ScaledPictureSums::addRow(int y, const QRgb* row) {
     for (int t = 0; t < kPictureSize; ++t) {
         const QRgb* pixel = row + columns_.first[t];
         const std::uint32_t* weight = columns_.weights.data() + columns_.offset[t];
-        std::uint64_t red = 0;
-        std::uint64_t green = 0;
-        std::uint64_t blue = 0;
-        for (int i = 0, n = columns_.offset[t + 1] - columns_.offset[t]; i < n; ++i) {
-            const QRgb colour = pixel[i];
-            red += std::uint64_t{(colour >> 16) & 0xFFu} * weight[i];
-            green += std::uint64_t{(colour >> 8) & 0xFFu} * weight[i];
-            blue += std::uint64_t{colour & 0xFFu} * weight[i];
+        const int last = columns_.offset[t + 1] - columns_.offset[t] - 1;
+        std::uint64_t r = std::uint64_t{red(pixel[0])} * weight[0];
+        std::uint64_t g = std::uint64_t{green(pixel[0])} * weight[0];
+        std::uint64_t b = std::uint64_t{blue(pixel[0])} * weight[0];
+        if (last > 0) {
+            // Only the two border pixels are covered in part; those between lie wholly inside
+            // the target pixel and weigh kPictureSize each, so they are added plainly first.
+            std::uint32_t innerR = 0;
+            std::uint32_t innerG = 0;
+            std::uint32_t innerB = 0;
+            for (int i = 1; i < last; ++i) {
+                innerR += red(pixel[i]);
+                innerG += green(pixel[i]);
+                innerB += blue(pixel[i]);
+            }
+            r += std::uint64_t{innerR} * kPictureSize +
+                 std::uint64_t{red(pixel[last])} * weight[last];
+            g += std::uint64_t{innerG} * kPictureSize +
+                 std::uint64_t{green(pixel[last])} * weight[last];
+            b += std::uint64_t{innerB} * kPictureSize +
+                 std::uint64_t{blue(pixel[last])} * weight[last];
         }
-        rowSums_[3 * t] = red;
-        rowSums_[3 * t + 1] = green;
-        rowSums_[3 * t + 2] = blue;
+        rowSums_[3 * t] = r;
+        rowSums_[3 * t + 1] = g;
+        rowSums_[3 * t + 2] = b;
     }
     // The source row covers one target row, or two when it straddles their border, or several
     // when the picture is enlarged.
