@@ -12,12 +12,12 @@
 #include <sys/mman.h>
 #include <vector>
 
-// libpng reports errors by longjmp. The two functions that call into libpng after setjmp
-// (readHeader and readRows) hold no C++ objects and leave nothing behind that a jump would
-// skip; the picture they decode into is owned by decodePng, above every jump, so the rows
-// decoded before a fault survive it. They are never inlined: what they report goes through
-// pointers into decodePng's frame, which a jump leaves intact, whereas locals of the function
-// that called setjmp may be lost.
+// libpng reports errors by longjmp. The functions that call into libpng after setjmp
+// (readHeader, readRows and streamRows) hold no C++ objects and leave nothing behind that a
+// jump would skip; the picture or the sums they decode into are owned by their caller, above
+// every jump, so the rows decoded before a fault survive it. They are never inlined: what they
+// report goes through pointers into the caller's frame, which a jump leaves intact, whereas
+// locals of the function that called setjmp may be lost.
 
 namespace dovra::toolkit {
 namespace {
