@@ -45,6 +45,13 @@ Split split(std::string_view file, std::string_view sizes) {
     return out;
 }
 
+// Field by field, so that a change of the record's layout shows here.
+bool sameFields(const dovra::CapRecord& a, const dovra::CapRecord& b) {
+    return a.setNumber == b.setNumber && a.capNumber == b.capNumber &&
+           a.totalNumber == b.totalNumber && a.name == b.name && a.foundDate == b.foundDate &&
+           a.country == b.country && a.damage == b.damage && a.imagePath == b.imagePath;
+}
+
 std::vector<dovra::CapRecord> records(const std::vector<std::string>& lines) {
     std::vector<dovra::CapRecord> out(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -72,8 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         dovra::appendRecordLine(record, written);
     }
     const Split again = split(written, sizes);
-    if (again.lines.size() != read.size() || records(again.lines) != read) {
+    if (again.lines.size() != read.size()) {
         std::abort();
+    }
+    const std::vector<dovra::CapRecord> reread = records(again.lines);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!sameFields(read[i], reread[i])) {
+            std::abort();
+        }
     }
     return 0;
 }
