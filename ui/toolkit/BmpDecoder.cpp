@@ -242,12 +242,12 @@ void readPlainRows(const Format& f, Bytes& bytes, ScaledPictureSums& sums) {
 }
 
 // Run-length codes may skip pixels, whole rows and the rest of the picture; what they skip
-// stays black. A row is summed only once a code has written into it, so codes that skip cost
-// no more than their own bytes.
+// stays black. A row is summed only once a code has written into it, and then only the span
+// written, so every code costs about the pixels it gives, whatever the width.
 class RunLengthRows {
 public:
     RunLengthRows(const Format& f, ScaledPictureSums& sums)
-        : f_(f), sums_(sums), row_(static_cast<std::size_t>(f.width), 0) {}
+        : f_(f), sums_(sums), row_(static_cast<std::size_t>(f.width), 0), from_(f.width) {}
 
     void read(Bytes& bytes) {
         while (fileRow_ < f_.height) {
@@ -304,7 +304,8 @@ private:
     void put(int index) {
         if (x_ < f_.width) {
             row_[static_cast<std::size_t>(x_)] = f_.palette[static_cast<std::size_t>(index)];
-            written_ = true;
+            from_ = std::min(from_, x_);
+            to_ = std::max(to_, x_ + 1);
         }
         ++x_;
     }
@@ -316,12 +317,15 @@ private:
         }
     }
 
+    // Only the pixels between the first and the last one written are summed and cleared.
     void flush() {
-        if (written_ && fileRow_ < f_.height) {
-            sums_.addRow(f_.y(fileRow_), row_.data());
-            std::fill(row_.begin(), row_.end(), 0);
+        if (from_ < to_ && fileRow_ < f_.height) {
+            sums_.addRow(f_.y(fileRow_), row_.data(), static_cast<int>(from_),
+                         static_cast<int>(to_));
+            std::fill(row_.begin() + from_, row_.begin() + to_, 0);
         }
-        written_ = false;
+        from_ = f_.width;
+        to_ = 0;
     }
 
     const Format& f_;
@@ -329,7 +333,8 @@ private:
     std::vector<QRgb> row_;
     std::int64_t fileRow_ = 0;
     std::int64_t x_ = 0;
-    bool written_ = false;
+    std::int64_t from_; // the span written into the row since it was last summed
+    std::int64_t to_ = 0;
 };
 
 } // namespace

@@ -36,8 +36,9 @@ ScaledPictureSums::Coverage ScaledPictureSums::coverage(int sourceCount, int tar
 }
 
 ScaledPictureSums::ScaledPictureSums(int sourceWidth, int sourceHeight)
-    : sourceHeight_(sourceHeight), columns_(coverage(sourceWidth, kPictureSize)),
-      rowSums_(3 * kPictureSize), sums_(3 * kPictureSize * kPictureSize),
+    : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight),
+      columns_(coverage(sourceWidth, kPictureSize)), rowSums_(3 * kPictureSize),
+      sums_(3 * kPictureSize * kPictureSize),
       area_(std::uint64_t(sourceWidth) * std::uint64_t(sourceHeight)) {}
 
 namespace {
@@ -54,8 +55,20 @@ std::uint32_t blue(QRgb colour) {
 
 } // namespace
 
-void ScaledPictureSums::addRow(int y, const QRgb* row) {
-    for (int t = 0; t < kPictureSize; ++t) {
+void ScaledPictureSums::addRow(int y, const QRgb* row, int from, int to) {
+    if (from >= to) {
+        return;
+    }
+    // The target columns that the pixels from..to-1 fall into; the others sum to zero.
+    const auto width = static_cast<std::uint64_t>(sourceWidth_);
+    const auto firstColumn =
+        static_cast<int>(static_cast<std::uint64_t>(from) * kPictureSize / width);
+    const auto lastColumn =
+        static_cast<int>((static_cast<std::uint64_t>(to) * kPictureSize - 1) / width);
+    if (firstColumn > 0 || lastColumn < kPictureSize - 1) {
+        std::fill(rowSums_.begin(), rowSums_.end(), 0);
+    }
+    for (int t = firstColumn; t <= lastColumn; ++t) {
         const QRgb* pixel = row + columns_.first[t];
         const std::uint32_t* weight = columns_.weights.data() + columns_.offset[t];
         const int last = columns_.offset[t + 1] - columns_.offset[t] - 1;

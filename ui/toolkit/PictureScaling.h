@@ -31,7 +31,10 @@ public:
     ScaledPictureSums(int sourceWidth, int sourceHeight);
 
     // Adds source row y (0 at the top) of sourceWidth pixels.
-    void addRow(int y, const QRgb* row);
+    void addRow(int y, const QRgb* row) { addRow(y, row, 0, sourceWidth_); }
+    // The same for a row that is black (zero) outside the pixels from..to-1, at a cost that
+    // follows those pixels rather than the width.
+    void addRow(int y, const QRgb* row, int from, int to);
 
     // Opaque RGB32 at kPictureSize x kPictureSize; null when it cannot be allocated.
     QImage picture() const;
@@ -44,6 +47,7 @@ private:
     };
     static Coverage coverage(int sourceCount, int targetCount);
 
+    int sourceWidth_;
     int sourceHeight_;
     Coverage columns_;
     std::vector<std::uint64_t> rowSums_; // the colour sums of one source row, per target column

@@ -310,8 +310,24 @@ TEST(BmpDecoder, RunLengthCodesAndWhatTheySkip) {
     for (int x = 0; x < 5; ++x) {
         at(expected4, x, 3, literal[x]);
     }
+    // Wider than the shown picture, so that a run covers parts of several target columns.
+    constexpr int wide = 1000;
+    QImage expectedWide = blackPicture(wide, 3);
+    QByteArray rleWide;
+    rleWide.append("\x00\x02\xFF\x00", 4); // 255 right
+    rleWide.append("\x00\x02\xF6\x00", 4); // 246 right: x = 501
+    rleWide.append("\xFF\x02", 2);         // 255 pixels of colour 2
+    rleWide.append("\x00\x00\x03\x03", 4); // next row: 3 pixels of colour 3
+    for (int x = 501; x < 756; ++x) {
+        expectedWide.setPixel(x, 2, kPalette[2]);
+    }
+    for (int x = 0; x < 3; ++x) {
+        expectedWide.setPixel(x, 1, kPalette[3]);
+    }
     const Case cases[] = {
         {"8 bits", Bmp{40, w, h, 8, 1, 4, {}, paletteTable(4), rle8}.file(), expected8},
+        {"8 bits, wide", Bmp{40, wide, 3, 8, 1, 4, {}, paletteTable(4), rleWide}.file(),
+         expectedWide},
         {"4 bits", Bmp{40, w, h, 4, 2, 4, {}, paletteTable(4), rle4}.file(), expected4},
     };
     for (const Case& c : cases) {
