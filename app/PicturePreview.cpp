@@ -4,7 +4,6 @@
 #include "Program.h"
 #include "ProgramStatus.h"
 #include "picture/PictureFile.h"
-#include "picture/PictureScaling.h"
 #include "ui/toolkit/Text.h"
 
 #include <QDir>
@@ -14,7 +13,7 @@ namespace dovra {
 void showPictureFile(Program& program, const QString& path) {
     QImage& picture = program.toolkit.picture(previewPicture);
     picture = QImage(); // released first: a load that fails leaves no picture
-    picture = picture::scaleToPictureSize(picture::loadPicture(path));
+    picture = program.pictureLoader.load(path, program.toolkit.events().turn());
     program.toolkit.setState(Control::PictureView, previewPicture);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection/CapCollection.h"
+#include "picture/PictureFile.h"
 #include "ui/Columns.h"
 #include "ui/toolkit/Toolkit.h"
 
@@ -29,6 +30,9 @@ struct Program {
     std::int32_t recordCount = 0;
     std::int32_t countryEntryCount = 0;
     SortState sort;
+    // Loads the preview's pictures; a second ask for the same file in the same turn of the
+    // loop (a click raises two events) reuses the first load.
+    picture::PictureLoader pictureLoader;
     std::int32_t savedTextColour = 0; // StatusText's colour to return to after a notice
     // The texts of CountryBox's entries, so a file of a million lines looks each country up once.
     std::unordered_set<std::string> countryEntries;

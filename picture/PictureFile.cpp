@@ -1,38 +1,15 @@
 #include "PictureFile.h"
 
-#include "PictureScaling.h"
+#include "BmpDecoder.h"
 #include "PngDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+#include <sys/stat.h>
 
 namespace dovra::picture {
-namespace {
 
-// The reader's own guard against allocating more than the pixel budget in its widest format.
-constexpr int kBmpAllocationLimitMegabytes =
-    static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024) + 1);
-
-QImage readBmp(QFile& file) {
-    QImageReader reader(&file, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    QImageReader::setAllocationLimit(kBmpAllocationLimitMegabytes);
-    const QSize size = reader.size();
-    if (!size.isValid() ||
-        std::int64_t{size.width()} * std::int64_t{size.height()} > kMaxPicturePixels) {
-        return {};
-    }
-    QImage picture;
-    if (!reader.read(&picture)) {
-        return {};
-    }
-    return withStoredColours(picture);
-}
-
-} // namespace
-
-QImage loadPicture(const QString& path) {
+QImage loadScaledPicture(const QString& path) {
     // Directories, devices and pipes are no pictures, and reading a pipe could wait forever.
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         return {};
@@ -43,12 +20,39 @@ QImage loadPicture(const QString& path) {
     }
     const QByteArray head = file.peek(8);
     if (head.startsWith("BM")) {
-        return readBmp(file);
+        return decodeScaledBmp(file, kMaxPicturePixels);
     }
     if (hasPngSignature(head)) {
-        return decodePng(file, kMaxPicturePixels);
+        return decodeScaledPng(file, kMaxPicturePixels);
     }
     return {};
+}
+
+bool PictureLoader::identify(const QString& path, Identity& identity) {
+    struct stat status {};
+    if (path.isEmpty() || stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return false;
+    }
+    identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+                status.st_mtim.tv_nsec};
+    return true;
+}
+
+QImage PictureLoader::load(const QString& path, std::uint64_t turn) {
+    Identity identity;
+    const bool identified = identify(path, identity);
+    if (held_ && identified && turn == turn_ && path == path_ && identity == identity_) {
+        return picture_;
+    }
+    held_ = false;
+    picture_ = QImage();
+    picture_ = loadScaledPicture(path);
+    // Identified before the decode: should the file change meanwhile, the next load differs.
+    held_ = identified;
+    path_ = path;
+    turn_ = turn;
+    identity_ = identity;
+    return picture_;
 }
 
 } // namespace dovra::picture

@@ -2,28 +2,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace dovra::picture {
-namespace {
 
-// How the target pixels of one axis cover the source pixels. Lengths are counted in units in
-// which a source pixel is `targetCount` long and a target pixel `sourceCount` long, so both
-// axes span sourceCount * targetCount units and every overlap is a whole number.
-struct Coverage {
-    std::vector<int> first;             // first source pixel of each target pixel
-    std::vector<int> offset;            // where that target pixel's weights start in `weights`
-    std::vector<std::uint32_t> weights; // overlap of each covered source pixel, in units
-    std::uint64_t total = 0;            // sum of the weights of one target pixel
-
-    int count(int target) const { return offset[target + 1] - offset[target]; }
-};
-
-Coverage coverage(int sourceCount, int targetCount) {
+// Lengths are counted in units in which a source pixel is `targetCount` long and a target pixel
+// `sourceCount` long, so both axes span sourceCount * targetCount units and every overlap is a
+// whole number: the average is exact, whatever order the rows come in.
+ScaledPictureSums::Coverage ScaledPictureSums::coverage(int sourceCount, int targetCount) {
     Coverage c;
-    c.total = static_cast<std::uint64_t>(sourceCount);
     c.first.resize(static_cast<std::size_t>(targetCount));
     c.offset.resize(static_cast<std::size_t>(targetCount) + 1);
+    c.weights.reserve(static_cast<std::size_t>(sourceCount) +
+                      static_cast<std::size_t>(targetCount));
     const auto source = static_cast<std::uint64_t>(sourceCount);
     const auto target = static_cast<std::uint64_t>(targetCount);
     for (std::uint64_t t = 0; t < target; ++t) {
@@ -43,28 +35,100 @@ Coverage coverage(int sourceCount, int targetCount) {
     return c;
 }
 
-// Weighted colour sums of one source row for every target column, channel by channel.
-void sumRow(const QRgb* row, const Coverage& columns, std::uint64_t* sums) {
-    const int targets = static_cast<int>(columns.first.size());
-    for (int t = 0; t < targets; ++t) {
-        const QRgb* pixel = row + columns.first[t];
-        const std::uint32_t* weight = columns.weights.data() + columns.offset[t];
-        std::uint64_t red = 0;
-        std::uint64_t green = 0;
-        std::uint64_t blue = 0;
-        for (int i = 0, n = columns.count(t); i < n; ++i) {
-            const QRgb colour = pixel[i];
-            red += std::uint64_t{(colour >> 16) & 0xFFu} * weight[i];
-            green += std::uint64_t{(colour >> 8) & 0xFFu} * weight[i];
-            blue += std::uint64_t{colour & 0xFFu} * weight[i];
-        }
-        sums[3 * t] = red;
-        sums[3 * t + 1] = green;
-        sums[3 * t + 2] = blue;
-    }
+ScaledPictureSums::ScaledPictureSums(int sourceWidth, int sourceHeight)
+    : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight),
+      columns_(coverage(sourceWidth, kPictureSize)), rowSums_(3 * kPictureSize),
+      sums_(3 * kPictureSize * kPictureSize),
+      area_(std::uint64_t(sourceWidth) * std::uint64_t(sourceHeight)) {}
+
+namespace {
+
+std::uint32_t red(QRgb colour) {
+    return (colour >> 16) & 0xFFu;
+}
+std::uint32_t green(QRgb colour) {
+    return (colour >> 8) & 0xFFu;
+}
+std::uint32_t blue(QRgb colour) {
+    return colour & 0xFFu;
 }
 
 } // namespace
+
+void ScaledPictureSums::addRow(int y, const QRgb* row, int from, int to) {
+    if (from >= to) {
+        return;
+    }
+    // The target columns that the pixels from..to-1 fall into; the others sum to zero.
+    const auto width = static_cast<std::uint64_t>(sourceWidth_);
+    const auto firstColumn =
+        static_cast<int>(static_cast<std::uint64_t>(from) * kPictureSize / width);
+    const auto lastColumn =
+        static_cast<int>((static_cast<std::uint64_t>(to) * kPictureSize - 1) / width);
+    if (firstColumn > 0 || lastColumn < kPictureSize - 1) {
+        std::fill(rowSums_.begin(), rowSums_.end(), 0);
+    }
+    for (int t = firstColumn; t <= lastColumn; ++t) {
+        const QRgb* pixel = row + columns_.first[t];
+        const std::uint32_t* weight = columns_.weights.data() + columns_.offset[t];
+        const int last = columns_.offset[t + 1] - columns_.offset[t] - 1;
+        std::uint64_t r = std::uint64_t{red(pixel[0])} * weight[0];
+        std::uint64_t g = std::uint64_t{green(pixel[0])} * weight[0];
+        std::uint64_t b = std::uint64_t{blue(pixel[0])} * weight[0];
+        if (last > 0) {
+            // Only the two border pixels are covered in part; those between lie wholly inside
+            // the target pixel and weigh kPictureSize each, so they are added plainly first.
+            std::uint32_t innerR = 0;
+            std::uint32_t innerG = 0;
+            std::uint32_t innerB = 0;
+            for (int i = 1; i < last; ++i) {
+                innerR += red(pixel[i]);
+                innerG += green(pixel[i]);
+                innerB += blue(pixel[i]);
+            }
+            r += std::uint64_t{innerR} * kPictureSize +
+                 std::uint64_t{red(pixel[last])} * weight[last];
+            g += std::uint64_t{innerG} * kPictureSize +
+                 std::uint64_t{green(pixel[last])} * weight[last];
+            b += std::uint64_t{innerB} * kPictureSize +
+                 std::uint64_t{blue(pixel[last])} * weight[last];
+        }
+        rowSums_[3 * t] = r;
+        rowSums_[3 * t + 1] = g;
+        rowSums_[3 * t + 2] = b;
+    }
+    // The source row covers one target row, or two when it straddles their border, or several
+    // when the picture is enlarged.
+    const auto target = std::uint64_t{kPictureSize};
+    const auto source = static_cast<std::uint64_t>(sourceHeight_);
+    const std::uint64_t begin = static_cast<std::uint64_t>(y) * target;
+    const std::uint64_t end = begin + target;
+    for (std::uint64_t t = begin / source; t < target && t * source < end; ++t) {
+        const std::uint64_t weight = std::min(end, (t + 1) * source) - std::max(begin, t * source);
+        std::uint64_t* sums = sums_.data() + 3 * kPictureSize * t;
+        for (std::size_t k = 0; k < rowSums_.size(); ++k) {
+            sums[k] += rowSums_[k] * weight;
+        }
+    }
+}
+
+QImage ScaledPictureSums::picture() const {
+    QImage target(kPictureSize, kPictureSize, QImage::Format_RGB32);
+    if (target.isNull()) {
+        return {};
+    }
+    const std::uint64_t* sums = sums_.data();
+    for (int y = 0; y < kPictureSize; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (int x = 0; x < kPictureSize; ++x, sums += 3) {
+            const auto average = [&](int channel) {
+                return static_cast<int>((sums[channel] + area_ / 2) / area_);
+            };
+            out[x] = qRgb(average(0), average(1), average(2));
+        }
+    }
+    return target;
+}
 
 QImage withStoredColours(const QImage& picture) {
     switch (picture.format()) {
@@ -96,41 +160,16 @@ QImage scaleToPictureSize(const QImage& picture) {
     if (source.isNull()) {
         return {};
     }
-    QImage target(kPictureSize, kPictureSize, QImage::Format_RGB32);
-    if (target.isNull()) {
-        return picture;
-    }
-
-    const Coverage columns = coverage(source.width(), kPictureSize);
-    const Coverage rows = coverage(source.height(), kPictureSize);
-    const std::uint64_t area = columns.total * rows.total;
-    // A source row on the border of two target rows is summed once and used by both.
-    std::vector<std::uint64_t> rowSums(3 * kPictureSize);
-    std::vector<std::uint64_t> sums(3 * kPictureSize);
-    int summedRow = -1;
-    for (int t = 0; t < kPictureSize; ++t) {
-        std::fill(sums.begin(), sums.end(), 0);
-        const std::uint32_t* weight = rows.weights.data() + rows.offset[t];
-        for (int i = 0, n = rows.count(t); i < n; ++i) {
-            const int y = rows.first[t] + i;
-            if (y != summedRow) {
-                sumRow(reinterpret_cast<const QRgb*>(source.constScanLine(y)), columns,
-                       rowSums.data());
-                summedRow = y;
-            }
-            for (std::size_t k = 0; k < sums.size(); ++k) {
-                sums[k] += rowSums[k] * weight[i];
-            }
+    QImage target;
+    try {
+        ScaledPictureSums sums(source.width(), source.height());
+        for (int y = 0; y < source.height(); ++y) {
+            sums.addRow(y, reinterpret_cast<const QRgb*>(source.constScanLine(y)));
         }
-        auto* out = reinterpret_cast<QRgb*>(target.scanLine(t));
-        for (int x = 0; x < kPictureSize; ++x) {
-            const auto average = [&](int channel) {
-                return static_cast<int>((sums[3 * x + channel] + area / 2) / area);
-            };
-            out[x] = qRgb(average(0), average(1), average(2));
-        }
+        target = sums.picture();
+    } catch (const std::bad_alloc&) {
     }
-    return target;
+    return target.isNull() ? picture : target;
 }
 
 } // namespace dovra::picture

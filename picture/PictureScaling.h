@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <cstdint>
+#include <vector>
 
 namespace dovra::picture {
 
@@ -18,5 +20,39 @@ QImage withStoredColours(const QImage& picture);
 // that size already comes back with the same pixels, a null picture stays null, and when the
 // target cannot be allocated the picture comes back as it is.
 QImage scaleToPictureSize(const QImage& picture);
+
+// The kPictureSize x kPictureSize area average of a picture that arrives row by row, in any
+// order: decoders add each row as they finish it, so no picture is ever held whole. Memory is
+// fixed plus a few bytes per source column. A row never added counts as black; a pixel counts
+// by its low three bytes, so alpha plays no part and a zero pixel is black.
+class ScaledPictureSums {
+public:
+    // Throws std::bad_alloc when even the sums cannot be had.
+    ScaledPictureSums(int sourceWidth, int sourceHeight);
+
+    // Adds source row y (0 at the top) of sourceWidth pixels.
+    void addRow(int y, const QRgb* row) { addRow(y, row, 0, sourceWidth_); }
+    // The same for a row that is black (zero) outside the pixels from..to-1, at a cost that
+    // follows those pixels rather than the width.
+    void addRow(int y, const QRgb* row, int from, int to);
+
+    // Opaque RGB32 at kPictureSize x kPictureSize; null when it cannot be allocated.
+    QImage picture() const;
+
+private:
+    struct Coverage {
+        std::vector<int> first;             // first source pixel of each target pixel
+        std::vector<int> offset;            // where its weights start in `weights`
+        std::vector<std::uint32_t> weights; // overlap of each covered source pixel, in units
+    };
+    static Coverage coverage(int sourceCount, int targetCount);
+
+    int sourceWidth_;
+    int sourceHeight_;
+    Coverage columns_;
+    std::vector<std::uint64_t> rowSums_; // the colour sums of one source row, per target column
+    std::vector<std::uint64_t> sums_;    // per target pixel and channel
+    std::uint64_t area_;
+};
 
 } // namespace dovra::picture

@@ -1,18 +1,23 @@
 #include "PngDecoder.h"
 
+#include "PictureScaling.h"
+
 #include <QIODevice>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <png.h>
 #include <sys/mman.h>
+#include <vector>
 
-// libpng reports errors by longjmp. The two functions that call into libpng after setjmp
-// (readHeader and readRows) hold no C++ objects and leave nothing behind that a jump would
-// skip; the picture they decode into is owned by decodePng, above every jump, so the rows
-// decoded before a fault survive it. They are never inlined: what they report goes through
-// pointers into decodePng's frame, which a jump leaves intact, whereas locals of the function
-// that called setjmp may be lost.
+// libpng reports errors by longjmp. The functions that call into libpng after setjmp
+// (readHeader, readRows and streamRows) hold no C++ objects and leave nothing behind that a
+// jump would skip; the picture or the sums they decode into are owned by their caller, above
+// every jump, so the rows decoded before a fault survive it. They are never inlined: what they
+// report goes through pointers into the caller's frame, which a jump leaves intact, whereas
+// locals of the function that called setjmp may be lost.
 
 namespace dovra::picture {
 namespace {
@@ -190,6 +195,61 @@ void readAllRows(png_structp png, unsigned char* bits, std::ptrdiff_t bytesPerLi
     readAllRows(png, bits, bytesPerLine, layout, progress);
 }
 
+// Adam7: the first row and the row step of each pass.
+constexpr png_uint_32 kPassFirstRow[7] = {0, 0, 4, 0, 2, 0, 1};
+constexpr png_uint_32 kPassRowStep[7] = {8, 8, 8, 4, 4, 2, 2};
+
+// The row handed to libpng and not yet summed; plain data that outlives a jump.
+struct Pending {
+    png_uint_32 row;
+    bool active;
+};
+
+void streamAllRows(png_structp png, const Layout* layout, std::uint32_t* row,
+                   ScaledPictureSums* sums, Pending* pending) {
+    const png_uint_32 width = layout->width;
+    if (layout->passes == 1) {
+        for (png_uint_32 y = 0; y < layout->height; ++y) {
+            row[0] = kUnwritten;
+            *pending = {y, true};
+            png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
+            pending->active = false;
+            sums->addRow(static_cast<int>(y), row);
+        }
+        return;
+    }
+    for (int pass = 0; pass < layout->passes; ++pass) {
+        for (png_uint_32 y = 0; y < layout->height; ++y) {
+            // libpng still wants to be asked for the rows a pass skips, and writes nothing.
+            if (y < kPassFirstRow[pass] || (y - kPassFirstRow[pass]) % kPassRowStep[pass] != 0) {
+                png_read_row(png, nullptr, nullptr);
+                continue;
+            }
+            std::fill(row, row + width, kUnwritten);
+            *pending = {y, true};
+            png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
+            pending->active = false;
+            sums->addRow(static_cast<int>(y), row);
+        }
+    }
+}
+
+[[gnu::noinline]] void streamRows(png_structp png, const Layout* layout, std::uint32_t* row,
+                                  ScaledPictureSums* sums, Pending* pending) {
+    if (setjmp(png_jmpbuf(png))) {
+        return;
+    }
+    streamAllRows(png, layout, row, sums, pending);
+}
+
+// libpng writes a row in one piece, every pixel it writes with alpha 0xFF, or not at all.
+bool rowWritten(const Layout& layout, const std::uint32_t* row) {
+    if (layout.passes == 1) {
+        return row[0] != kUnwritten;
+    }
+    return std::any_of(row, row + layout.width, [](std::uint32_t p) { return p != kUnwritten; });
+}
+
 // Touching the fresh pages of a large picture for the first time costs more than decoding
 // into them; in huge pages, where the system grants them, it costs a fraction.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -217,6 +277,24 @@ struct ReadStruct {
     ~ReadStruct() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
+// Reads everything up to the image data; Unreadable also for a picture over the pixel budget.
+Header start(ReadStruct& read, Source& source, std::int64_t maxPixels, Layout& layout) {
+    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
+    if (read.png == nullptr) {
+        return Header::Unreadable;
+    }
+    read.info = png_create_info_struct(read.png);
+    if (read.info == nullptr) {
+        return Header::Unreadable;
+    }
+    png_set_read_fn(read.png, &source, readFromDevice);
+    const Header header = readHeader(read.png, read.info, &source, maxPixels, &layout);
+    if (std::int64_t{layout.width} * std::int64_t{layout.height} > maxPixels) {
+        return Header::Unreadable;
+    }
+    return header;
+}
+
 } // namespace
 
 bool hasPngSignature(QByteArrayView head) {
@@ -224,23 +302,36 @@ bool hasPngSignature(QByteArrayView head) {
            png_sig_cmp(reinterpret_cast<png_const_bytep>(head.data()), 0, 8) == 0;
 }
 
+QImage decodeScaledPng(QIODevice& device, std::int64_t maxPixels) {
+    ReadStruct read;
+    Source source{&device, false, false};
+    Layout layout{};
+    const Header header = start(read, source, maxPixels, layout);
+    if (header == Header::Unreadable) {
+        return {};
+    }
+    try {
+        ScaledPictureSums sums(static_cast<int>(layout.width), static_cast<int>(layout.height));
+        if (header == Header::Readable) {
+            std::vector<std::uint32_t> row(layout.width);
+            Pending pending{0, false};
+            streamRows(read.png, &layout, row.data(), &sums, &pending);
+            if (pending.active && rowWritten(layout, row.data())) {
+                sums.addRow(static_cast<int>(pending.row), row.data());
+            }
+        }
+        return sums.picture();
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
 QImage decodePng(QIODevice& device, std::int64_t maxPixels) {
     ReadStruct read;
-    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
-    if (read.png == nullptr) {
-        return {};
-    }
-    read.info = png_create_info_struct(read.png);
-    if (read.info == nullptr) {
-        return {};
-    }
     Source source{&device, false, false};
-    png_set_read_fn(read.png, &source, readFromDevice);
-
     Layout layout{};
-    const Header header = readHeader(read.png, read.info, &source, maxPixels, &layout);
-    if (header == Header::Unreadable ||
-        std::int64_t{layout.width} * std::int64_t{layout.height} > maxPixels) {
+    const Header header = start(read, source, maxPixels, layout);
+    if (header == Header::Unreadable) {
         return {};
     }
     QImage picture = allocatePicture(layout.width, layout.height);

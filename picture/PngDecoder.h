@@ -25,4 +25,11 @@ bool hasPngSignature(QByteArrayView head);
 // pass row completed before the damage show: a coarse picture on black.
 QImage decodePng(QIODevice& device, std::int64_t maxPixels);
 
+// The same picture, decoded straight into its kPictureSize x kPictureSize area average one row
+// at a time, so that memory grows with the width alone: equal pixel for pixel to
+// scaleToPictureSize(decodePng(device, maxPixels)), refusals and damage included. Interlaced
+// pictures are summed pass by pass, each pass row holding only that pass's pixels on black;
+// as every pixel belongs to exactly one pass, the sums end up those of the whole picture.
+QImage decodeScaledPng(QIODevice& device, std::int64_t maxPixels);
+
 } // namespace dovra::picture

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Builds Dovra with its tests and runs every test; then the picture tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer, since pictures come from anywhere.
+# AddressSanitizer and UndefinedBehaviorSanitizer, since pictures come from anywhere, and the
+# fuzzers for a minute each.
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/install-packages.sh $(cat scripts/build-packages.txt) libgtest-dev libgmock-dev
+sh scripts/install-packages.sh $(cat scripts/build-packages.txt) libgtest-dev libgmock-dev \
+    clang-14 libclang-rt-14-dev
 # For checking the installed program and its .deb (scripts/check-install.sh), which skips
 # what it cannot check without them.
 sh scripts/install-packages.sh desktop-file-utils appstream dpkg-dev xvfb xauth xdotool ||
@@ -16,3 +18,4 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDOVRA_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L pictures
+sh scripts/fuzz.sh 60

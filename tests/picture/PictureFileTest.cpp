@@ -2,6 +2,7 @@
 
 #include "PictureTestSupport.h"
 #include "resources/DefaultPictureData.h"
+#include "picture/PictureScaling.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -116,18 +117,12 @@ TEST_F(PictureFile, TheContentDecidesNotTheName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage picture = loadPicture(write(QString::fromLatin1(c.name), c.content));
+        const QImage picture = loadScaledPicture(write(QString::fromLatin1(c.name), c.content));
         if (!c.loads) {
             EXPECT_TRUE(picture.isNull());
             continue;
         }
-        ASSERT_EQ(picture.size(), QSize(6, 4));
-        EXPECT_EQ(picture.format(), QImage::Format_RGB32);
-        for (int y = 0; y < 4; ++y) {
-            for (int x = 0; x < 6; ++x) {
-                EXPECT_EQ(picture.pixel(x, y), pattern(x, y)) << x << "," << y;
-            }
-        }
+        EXPECT_EQ(picture, scaleToPictureSize(patternPicture(6, 4)));
     }
 }
 
@@ -142,27 +137,27 @@ TEST_F(PictureFile, IconFilesAreRefused) {
     putLittleEndian(icon, static_cast<std::uint32_t>(png.size()), 4);
     putLittleEndian(icon, 22, 4);
     icon.append(png);
-    EXPECT_TRUE(loadPicture(write(QStringLiteral("icon.ico"), icon)).isNull());
-    EXPECT_TRUE(loadPicture(write(QStringLiteral("icon.png"), icon)).isNull());
+    EXPECT_TRUE(loadScaledPicture(write(QStringLiteral("icon.ico"), icon)).isNull());
+    EXPECT_TRUE(loadScaledPicture(write(QStringLiteral("icon.png"), icon)).isNull());
 }
 
 TEST_F(PictureFile, WhatIsNoReadablePictureFileFails) {
     const QString fifo = dir_.filePath(QStringLiteral("pipe.png"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_TRUE(loadPicture(QString()).isNull());
-    EXPECT_TRUE(loadPicture(dir_.filePath(QStringLiteral("missing.png"))).isNull());
-    EXPECT_TRUE(loadPicture(dir_.path()).isNull());
+    EXPECT_TRUE(loadScaledPicture(QString()).isNull());
+    EXPECT_TRUE(loadScaledPicture(dir_.filePath(QStringLiteral("missing.png"))).isNull());
+    EXPECT_TRUE(loadScaledPicture(dir_.path()).isNull());
     // Nobody writes into the pipe: opening it to read would wait forever.
-    EXPECT_TRUE(loadPicture(fifo).isNull());
+    EXPECT_TRUE(loadScaledPicture(fifo).isNull());
 }
 
 TEST_F(PictureFile, RelativePathsStartAtTheWorkingDirectory) {
     write(QStringLiteral("relative.png"), pngFile(3, 2, pattern));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    const QImage picture = loadPicture(QStringLiteral("relative.png"));
+    const QImage picture = loadScaledPicture(QStringLiteral("relative.png"));
     QDir::setCurrent(before);
-    EXPECT_EQ(picture.size(), QSize(3, 2));
+    EXPECT_EQ(picture, scaleToPictureSize(patternPicture(3, 2)));
 }
 
 TEST_F(PictureFile, BmpPicturesShowTheirStoredColours) {
@@ -174,54 +169,55 @@ TEST_F(PictureFile, BmpPicturesShowTheirStoredColours) {
             indexed.setPixel(x, y, (x + y) % 2);
         }
     }
-    const QImage fromIndexed = loadPicture(write(QStringLiteral("indexed.bmp"), bmpFile(indexed)));
-    ASSERT_EQ(fromIndexed.size(), QSize(5, 3));
-    EXPECT_EQ(fromIndexed.format(), QImage::Format_RGB32);
-    EXPECT_EQ(fromIndexed.pixel(0, 0), qRgb(10, 20, 30));
-    EXPECT_EQ(fromIndexed.pixel(1, 0), qRgb(250, 128, 0));
+    const QImage fromIndexed =
+        loadScaledPicture(write(QStringLiteral("indexed.bmp"), bmpFile(indexed)));
+    EXPECT_EQ(fromIndexed, scaleToPictureSize(indexed.convertToFormat(QImage::Format_RGB32)));
 
     const auto argb = [](int x, int) -> QRgb {
         return x == 0 ? qRgba(200, 100, 50, 0) : qRgba(10, 220, 30, 255);
     };
     const QImage fromAlpha =
-        loadPicture(write(QStringLiteral("alpha.bmp"), bmpWithAlpha(2, 2, argb)));
-    ASSERT_EQ(fromAlpha.size(), QSize(2, 2));
-    EXPECT_EQ(fromAlpha.format(), QImage::Format_RGB32);
-    // Raw, since pixel() would hide an alpha byte that RGB32 must not have.
-    const auto* row = reinterpret_cast<const QRgb*>(fromAlpha.constScanLine(1));
+        loadScaledPicture(write(QStringLiteral("alpha.bmp"), bmpWithAlpha(2, 2, argb)));
+    ASSERT_EQ(fromAlpha.format(), QImage::Format_RGB32);
+    // Raw, since pixel() would hide an alpha byte that RGB32 must not have; each corner of the
+    // enlarged picture lies inside one source pixel.
+    const auto* row = reinterpret_cast<const QRgb*>(fromAlpha.constScanLine(kPictureSize - 1));
     EXPECT_EQ(row[0], qRgb(200, 100, 50));
-    EXPECT_EQ(row[1], qRgb(10, 220, 30));
+    EXPECT_EQ(row[kPictureSize - 1], qRgb(10, 220, 30));
 }
 
-TEST_F(PictureFile, BmpOverThePixelBudgetIsRefused) {
-    // The header claims 20000 x 20000 pixels; the data is not even there.
-    QByteArray bmp = bmpFile(patternPicture(4, 4));
-    bmp.replace(18, 8, QByteArray("\x20\x4E\0\0\x20\x4E\0\0", 8));
-    EXPECT_TRUE(loadPicture(write(QStringLiteral("huge.bmp"), bmp)).isNull());
+TEST_F(PictureFile, ClaimsBeyondTheLimitsAreRefusedAndLargeClaimsCostOnlyTheirData) {
+    const struct {
+        std::uint32_t width;
+        std::uint32_t height;
+        bool loads;
+    } claims[] = {
+        {10'000, 10'000, true},
+        {20'000, 20'000, true},
+        {40'000, 40'000, false}, // over kMaxPicturePixels
+        {1'000'001, 1, false},   // a side over the limit
+    };
+    for (const auto& claim : claims) {
+        SCOPED_TRACE(std::to_string(claim.width) + " x " + std::to_string(claim.height));
+        // A 4 x 4 picture whose header claims more: the pixels it holds are black too.
+        QImage black(4, 4, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        QByteArray bmp = bmpFile(black);
+        bmp.replace(18, 4, QByteArray(reinterpret_cast<const char*>(&claim.width), 4));
+        bmp.replace(22, 4, QByteArray(reinterpret_cast<const char*>(&claim.height), 4));
+        QByteArray png =
+            kPngSignature + ihdrChunk(claim.width, claim.height, 8, 2) + pngChunk("IEND", {});
+        for (const QByteArray& file : {bmp, png}) {
+            const QImage picture = loadScaledPicture(write(QStringLiteral("claim"), file));
+            EXPECT_EQ(!picture.isNull(), claim.loads);
+            if (claim.loads) {
+                EXPECT_TRUE(allBlack(picture));
+            }
+        }
+    }
 }
 
 // ---- Hostile input: damaged copies of real pictures must neither crash nor run away ----
-
-void fixChecksums(QByteArray& png) {
-    qsizetype at = 8;
-    while (at + 12 <= png.size()) {
-        const std::uint32_t length = (std::uint32_t(std::uint8_t(png[at])) << 24) |
-                                     (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
-                                     (std::uint32_t(std::uint8_t(png[at + 2])) << 8) |
-                                     std::uint32_t(std::uint8_t(png[at + 3]));
-        if (length > static_cast<std::uint32_t>(png.size() - at - 12)) {
-            return;
-        }
-        const qsizetype crcAt = at + 8 + static_cast<qsizetype>(length);
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(png.constData() + at + 4),
-                  static_cast<uInt>(length + 4)));
-        for (int i = 0; i < 4; ++i) {
-            png[crcAt + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
-        }
-        at = crcAt + 4;
-    }
-}
 
 TEST_F(PictureFile, DamagedCopiesOfRealPicturesNeverCrash) {
     QImage indexed(40, 30, QImage::Format_Indexed8);
@@ -279,14 +275,14 @@ TEST_F(PictureFile, DamagedCopiesOfRealPicturesNeverCrash) {
             break;
         }
         ASSERT_TRUE(writeFile(path, damaged));
-        const QImage picture = loadPicture(path);
+        const QImage picture = loadScaledPicture(path);
         if (picture.isNull()) {
             ++refused;
             continue;
         }
         ++loaded;
         EXPECT_EQ(picture.format(), QImage::Format_RGB32) << "round " << round;
-        EXPECT_LE(std::int64_t{picture.width()} * picture.height(), kMaxPicturePixels);
+        EXPECT_EQ(picture.size(), QSize(kPictureSize, kPictureSize)) << "round " << round;
     }
     // Both kinds of outcome happen, or the damage was too mild or too harsh to show anything.
     EXPECT_GT(loaded, 40);

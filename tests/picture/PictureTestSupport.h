@@ -132,6 +132,28 @@ inline QByteArray pngFile(int width, int height, const std::function<QRgb(int, i
            pngChunk("IDAT", imageData(width, height, alpha, pixel, level)) + pngChunk("IEND", {});
 }
 
+// Makes every complete chunk's checksum right again, so that libpng looks at the bytes.
+inline void fixChecksums(QByteArray& png) {
+    qsizetype at = 8;
+    while (at + 12 <= png.size()) {
+        const std::uint32_t length = (std::uint32_t(std::uint8_t(png[at])) << 24) |
+                                     (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+                                     (std::uint32_t(std::uint8_t(png[at + 2])) << 8) |
+                                     std::uint32_t(std::uint8_t(png[at + 3]));
+        if (length > static_cast<std::uint32_t>(png.size() - at - 12)) {
+            return;
+        }
+        const qsizetype crcAt = at + 8 + static_cast<qsizetype>(length);
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(png.constData() + at + 4),
+                  static_cast<uInt>(length + 4)));
+        for (int i = 0; i < 4; ++i) {
+            png[crcAt + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+        }
+        at = crcAt + 4;
+    }
+}
+
 // Opaque black from the given row down, checked in the raw bytes: RGB32 keeps alpha at 0xFF.
 inline bool allBlack(const QImage& picture, int fromRow = 0) {
     if (picture.format() != QImage::Format_RGB32) {

@@ -2,6 +2,7 @@
 
 #include "PictureTestSupport.h"
 #include "picture/PictureFile.h"
+#include "picture/PictureScaling.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,11 +18,21 @@ namespace {
 
 using namespace testing;
 
-QImage decode(const QByteArray& bytes, std::int64_t maxPixels = kMaxPicturePixels) {
+// The whole-picture decoder holds every pixel, so it keeps a budget that fits in memory.
+constexpr std::int64_t kWholePictureLimit = 100'000'000;
+
+QImage decode(const QByteArray& bytes, std::int64_t maxPixels = kWholePictureLimit) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     return decodePng(buffer, maxPixels);
+}
+
+QImage decodeScaled(const QByteArray& bytes, std::int64_t maxPixels = kMaxPicturePixels) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeScaledPng(buffer, maxPixels);
 }
 
 std::uint32_t bigEndianAt(const QByteArray& bytes, int offset) {
@@ -139,7 +150,7 @@ TEST_P(ValidSuitePicture, ShowsTheStoredColours) {
     const auto height = static_cast<int>(bigEndianAt(file, 20));
     const int depth = static_cast<unsigned char>(file[24]);
 
-    const QImage picture = loadPicture(suitePng(name));
+    const QImage picture = decode(readFile(suitePng(name)));
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.format(), QImage::Format_RGB32);
     ASSERT_EQ(picture.size(), QSize(width, height));
@@ -230,7 +241,7 @@ TEST(CorruptSuitePicture, FailsOrLoadsByWhereTheDamageLies) {
     }
     for (const CorruptCase& c : kCorrupt) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.damage);
-        const QImage picture = loadPicture(suitePng(QString::fromLatin1(c.name)));
+        const QImage picture = decode(readFile(suitePng(QString::fromLatin1(c.name))));
         switch (c.outcome) {
         case Outcome::Fails:
             EXPECT_TRUE(picture.isNull());
@@ -405,17 +416,23 @@ TEST(PngLimits, PicturesOverThePixelBudgetAreRefused) {
     EXPECT_TRUE(decode(kPngSignature + ihdrChunk(40, 25, 8, 2), 999).isNull());
 }
 
-TEST(PngLimits, HugeClaimsAreRefusedWithoutAllocating) {
+TEST(PngLimits, HugeClaimsAreRefusedWithoutAllocatingOrShownAsTheirDataGives) {
     const struct {
         std::uint32_t width;
         std::uint32_t height;
-    } claims[] = {{20000, 20000}, {100'000'001, 1}, {1'000'001, 2}, {0x7FFFFFFF, 0x7FFFFFFF}};
+        bool shown; // streamed, as the preview does
+    } claims[] = {{20000, 20000, true},    {10000, 10000, true},  {40000, 40000, false},
+                  {100'000'001, 1, false}, {1'000'001, 2, false}, {0x7FFFFFFF, 0x7FFFFFFF, false}};
     for (const auto& claim : claims) {
         SCOPED_TRACE(std::to_string(claim.width) + " x " + std::to_string(claim.height));
         const QByteArray file = kPngSignature + ihdrChunk(claim.width, claim.height, 8, 2) +
                                 pngChunk("IDAT", zlibCompressed(QByteArray(64, '\0'), 6)) +
                                 pngChunk("IEND", {});
-        EXPECT_TRUE(decode(file).isNull());
+        const QImage streamed = decodeScaled(file);
+        EXPECT_EQ(!streamed.isNull(), claim.shown);
+        if (claim.shown) {
+            EXPECT_TRUE(allBlack(streamed));
+        }
     }
 }
 
@@ -428,6 +445,120 @@ TEST(PngLimits, TransparentPixelsKeepTheirStoredColour) {
     const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(1));
     EXPECT_EQ(row[0], qRgb(200, 100, 50));
     EXPECT_EQ(row[1], qRgb(10, 20, 30));
+}
+
+// ---- Streamed into the scaler: the same picture as decoding it whole and scaling that ----
+
+void expectStreamedEqualsWhole(const QByteArray& file) {
+    const QImage whole = scaleToPictureSize(decode(file));
+    const QImage streamed = decodeScaled(file);
+    EXPECT_EQ(streamed.isNull(), whole.isNull());
+    EXPECT_TRUE(streamed == whole);
+}
+
+TEST(StreamedPicture, EqualsTheWholePictureScaledOverTheSuite) {
+    if (!haveSuite()) {
+        GTEST_SKIP() << "reference pictures not found in " << suiteDir().toStdString();
+    }
+    for (const bool corrupt : {false, true}) {
+        for (const std::string& name : suiteNames(corrupt)) {
+            SCOPED_TRACE(name);
+            expectStreamedEqualsWhole(readFile(suitePng(QString::fromStdString(name))));
+        }
+    }
+}
+
+// Damage anywhere: cuts at every few bytes and bytes changed with the checksums made right, so
+// that libpng meets the damage inside the image data, in every pass of interlaced pictures.
+TEST(StreamedPicture, EqualsTheWholePictureScaledWhateverTheDamage) {
+    const auto grey = [](int x, int y) {
+        return qRgb((x * y) % 256, (x * y) % 256, (x * y) % 256);
+    };
+    const QByteArray originals[] = {
+        pngFile(64, 48, noise, false, 0),
+        pngFile(300, 7, noise, false, 6),
+        pngFile(
+            30, 20, [](int x, int y) { return qRgba(x * 8, y * 12, 50, (x * y) % 256); }, true),
+        kPngSignature + ihdrChunk(37, 29, 8, 2, 1) +
+            pngChunk("IDAT", interlacedImageData(37, 29, noise, 0)) + pngChunk("IEND", {}),
+        kPngSignature + ihdrChunk(3, 211, 8, 2, 1) +
+            pngChunk("IDAT", interlacedImageData(3, 211, noise, 6)) + pngChunk("IEND", {}),
+        kPngSignature + ihdrChunk(250, 9, 8, 2, 1) +
+            pngChunk("IDAT", interlacedImageData(250, 9, grey, 9)) + pngChunk("IEND", {}),
+    };
+    std::uint32_t seed = 7;
+    for (const QByteArray& original : originals) {
+        expectStreamedEqualsWhole(original);
+        for (qsizetype cut = 0; cut < original.size(); cut += 1 + original.size() / 97) {
+            SCOPED_TRACE("cut at " + std::to_string(cut));
+            expectStreamedEqualsWhole(original.left(cut));
+        }
+        for (int round = 0; round < 40; ++round) {
+            QByteArray damaged = original;
+            for (int i = 0; i < 3; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                damaged[static_cast<qsizetype>(33 + (seed >> 8) % (original.size() - 33))] =
+                    static_cast<char>(seed >> 24);
+            }
+            fixChecksums(damaged);
+            SCOPED_TRACE("round " + std::to_string(round));
+            expectStreamedEqualsWhole(damaged);
+        }
+    }
+}
+
+// Too large to decode whole here: the pixels are summed as they are made, and the streamed
+// decoder must give exactly that average.
+TEST(StreamedPicture, A20000By10000PictureIsShown) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "200 megapixels take too long in the sanitizer build; the plain build runs it";
+#endif
+    constexpr int width = 20000;
+    constexpr int height = 10000;
+    const auto colour = [](int x, int y) {
+        return qRgb((x / 97 * 13 + y) % 256, (y / 61 * 7) % 256, (x ^ y) % 256);
+    };
+    ScaledPictureSums expected(width, height);
+    std::vector<QRgb> row(width);
+    std::vector<unsigned char> raw(1 + 3 * std::size_t{width}); // filter type None, then RGB
+    z_stream stream{};
+    ASSERT_EQ(deflateInit(&stream, 1), Z_OK);
+    QByteArray compressed;
+    const auto deflateRaw = [&](int flush) {
+        stream.next_in = raw.data();
+        stream.avail_in = flush == Z_FINISH ? 0 : static_cast<uInt>(raw.size());
+        char out[1 << 16];
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            compressed.append(out, static_cast<qsizetype>(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = colour(x, y);
+            row[static_cast<std::size_t>(x)] = c;
+            unsigned char* rgb = &raw[1 + 3 * static_cast<std::size_t>(x)];
+            rgb[0] = static_cast<unsigned char>(qRed(c));
+            rgb[1] = static_cast<unsigned char>(qGreen(c));
+            rgb[2] = static_cast<unsigned char>(qBlue(c));
+        }
+        expected.addRow(y, row.data());
+        deflateRaw(Z_NO_FLUSH);
+    }
+    deflateRaw(Z_FINISH);
+    deflateEnd(&stream);
+
+    QByteArray file = kPngSignature + ihdrChunk(width, height, 8, 2);
+    for (qsizetype at = 0; at < compressed.size(); at += 1 << 20) {
+        file += pngChunk("IDAT", compressed.mid(at, 1 << 20));
+    }
+    file += pngChunk("IEND", {});
+    const QImage shown = decodeScaled(file);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(shown == expected.picture());
+    EXPECT_FALSE(allBlack(shown));
 }
 
 } // namespace

@@ -1,13 +1,58 @@
 #include "support/GuiTestSupport.h"
+#include "picture/PictureScaling.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <zlib.h>
 
 namespace dovra::test {
 namespace {
+
+// Counts how often a file is opened, as the kernel reports it: each decode opens the file once.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& path) : fd_(inotify_init1(IN_NONBLOCK)) {
+        if (fd_ >= 0) {
+            // The kernel merges an event with an identical one still unread, so the closes in
+            // between keep two opens apart.
+            watching_ = inotify_add_watch(fd_, QFile::encodeName(path).constData(),
+                                          IN_OPEN | IN_CLOSE) >= 0;
+        }
+    }
+    ~OpenCounter() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    bool watching() const { return watching_; }
+
+    // The opens since the last call.
+    int take() {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    int fd_;
+    bool watching_ = false;
+};
 
 class PicturePreviewTest : public ProgramTest {
 protected:
@@ -111,6 +156,132 @@ TEST_F(PicturePreviewTest, SelectingRowsPreviewsEachRecordsPicture) {
     QTest::keyClick(widget(Control::RecordList), Qt::Key_End);
     EXPECT_TRUE(pump());
     EXPECT_EQ(shownColour(), QColor(Qt::green));
+}
+
+// A click on a row that was not selected raises two events, and both preview the row; the
+// file is decoded once. Every further action reads it again, so a changed file shows at once.
+TEST_F(PicturePreviewTest, OneActionDecodesThePictureOnceAndEveryActionReadsItAfresh) {
+    addRecords({"1;1;1;A;;;;" + path(red), "1;2;2;B;;;;" + path(red)});
+    OpenCounter opens(red);
+    ASSERT_TRUE(opens.watching());
+
+    clickRow(0);
+    EXPECT_EQ(shownColour(), QColor(Qt::red));
+    EXPECT_EQ(opens.take(), 1) << "the click's two events decode the picture once";
+    clickRow(0);
+    EXPECT_EQ(opens.take(), 1) << "a click on the selected row raises one event and reads again";
+    QTest::keyClick(widget(Control::RecordList), Qt::Key_Down);
+    EXPECT_TRUE(pump());
+    EXPECT_EQ(opens.take(), 1) << "a key reads again, though the file is the same";
+    clickRow(0);
+    EXPECT_EQ(opens.take(), 1);
+
+    // The same path, now holding another picture: the next action shows it.
+    QImage yellow(400, 100, QImage::Format_RGB32);
+    yellow.fill(Qt::yellow);
+    ASSERT_TRUE(yellow.save(red, "PNG"));
+    opens.take();
+    clickRow(1);
+    EXPECT_EQ(shownColour(), QColor(Qt::yellow));
+    EXPECT_EQ(opens.take(), 1);
+    clickRow(1);
+    EXPECT_EQ(shownColour(), QColor(Qt::yellow));
+    EXPECT_EQ(text(Control::StatusText), "Bild geladen.\r\nBereit.");
+}
+
+QByteArray littleEndian(std::uint32_t value) {
+    QByteArray bytes;
+    for (int i = 0; i < 4; ++i) {
+        bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+    return bytes;
+}
+
+// Files that hold less than their headers claim show what they hold and black elsewhere, after
+// a picture whose memory a careless reader might show again.
+TEST_F(PicturePreviewTest, PicturesShowOnlyWhatTheirFilesHold) {
+    QImage white(40, 40, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QString whiteBmp = folder.filePath("white.bmp");
+    ASSERT_TRUE(white.save(whiteBmp, "BMP"));
+    const QByteArray bmp = [&] {
+        QFile file(whiteBmp);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_EQ(bmp.size(), 54 + 40 * 120);
+    // Rows are stored from the bottom up: half the pixel data is the lower half.
+    QImage lowerHalf(40, 40, QImage::Format_RGB32);
+    lowerHalf.fill(Qt::black);
+    for (int y = 20; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            lowerHalf.setPixel(x, y, qRgb(255, 255, 255));
+        }
+    }
+    QImage black(40, 40, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QByteArray pastTheEnd = bmp;
+    pastTheEnd.replace(10, 4, littleEndian(1u << 20));
+    // 10,000 x 10,000 pixels claimed by 57 bytes of PNG and 1 KB of run-length coded BMP.
+    QByteArray claimingPng = QByteArray("\x89PNG\r\n\x1a\n", 8);
+    {
+        QByteArray ihdr("IHDR");
+        for (const std::uint32_t side : {10'000u, 10'000u}) {
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                ihdr.append(static_cast<char>((side >> shift) & 0xFF));
+            }
+        }
+        ihdr.append("\x08\x02\x00\x00\x00", 5);
+        const auto chunk = [&](const QByteArray& typeAndData) {
+            const auto length = static_cast<std::uint32_t>(typeAndData.size() - 4);
+            const std::uint32_t crc = static_cast<std::uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(typeAndData.constData()),
+                      static_cast<uInt>(typeAndData.size())));
+            for (const std::uint32_t value : {length}) {
+                for (int shift = 24; shift >= 0; shift -= 8) {
+                    claimingPng.append(static_cast<char>((value >> shift) & 0xFF));
+                }
+            }
+            claimingPng.append(typeAndData);
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                claimingPng.append(static_cast<char>((crc >> shift) & 0xFF));
+            }
+        };
+        chunk(ihdr);
+        chunk("IEND");
+    }
+    QByteArray claimingBmp = bmp.left(54);
+    claimingBmp.replace(18, 8, littleEndian(10'000) + littleEndian(10'000));
+    claimingBmp.replace(28, 6, QByteArray("\x08\x00\x01\x00\x00\x00", 6)); // 8 bits, RLE8
+    claimingBmp.replace(10, 4, littleEndian(54 + 8));
+    claimingBmp += littleEndian(0) + littleEndian(0) + QByteArray("\x00\x01", 2); // end at once
+    claimingBmp.append(QByteArray(1024 - claimingBmp.size(), '\0'));
+
+    const struct {
+        const char* name;
+        QByteArray file;
+        QImage holds; // what the file holds, at its own size where that is small
+    } cases[] = {
+        {"BMP cut in half", bmp.left(54 + 20 * 120), lowerHalf},
+        {"BMP whose pixels begin past its end", pastTheEnd, black},
+        {"PNG claiming 10,000 x 10,000", claimingPng, black},
+        {"RLE BMP claiming 10,000 x 10,000", claimingBmp, black},
+    };
+    std::vector<std::string> records;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const QString file = folder.filePath(QStringLiteral("case%1").arg(i));
+        writeFile(file, cases[i].file.toStdString());
+        records.push_back("1;" + std::to_string(i + 1) + ";1;A;;;;" + path(red));
+        records.push_back("1;" + std::to_string(i + 1) + ";2;B;;;;" + path(file));
+    }
+    addRecords(records);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        clickRow(static_cast<int>(2 * i));
+        ASSERT_EQ(shownColour(), QColor(Qt::red));
+        clickRow(static_cast<int>(2 * i + 1));
+        EXPECT_EQ(view()->size(), QSize(209, 209));
+        EXPECT_TRUE(view()->shown() == picture::scaleToPictureSize(cases[i].holds));
+    }
 }
 
 TEST_F(PicturePreviewTest, AClickOnEmptySpaceChangesNothing) {

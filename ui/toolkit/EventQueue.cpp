@@ -6,6 +6,7 @@ namespace dovra::toolkit {
 
 Event EventQueue::wait() {
     while (events_.empty()) {
+        ++turn_;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     const Event event = events_.front();
@@ -15,6 +16,7 @@ Event EventQueue::wait() {
 
 std::optional<Event> EventQueue::take() {
     if (events_.empty()) {
+        ++turn_;
         QCoreApplication::processEvents();
     }
     if (events_.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 
@@ -27,6 +28,10 @@ public:
     void push(const Event& event);
     bool empty() const { return events_.empty(); }
 
+    // Counts the times Qt was asked to deliver input. Events taken within one turn came from
+    // input that Qt had already delivered, such as the two events of one click.
+    std::uint64_t turn() const { return turn_; }
+
     // While a Silence lives, the program is changing controls itself: nothing it does to them
     // may look like the user's doing.
     class Silence {
@@ -43,6 +48,7 @@ public:
 private:
     std::deque<Event> events_;
     int silence_ = 0;
+    std::uint64_t turn_ = 0;
 };
 
 } // namespace dovra::toolkit

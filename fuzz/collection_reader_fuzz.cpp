@@ -1,0 +1,92 @@
+// The collection file reader: cutting a file into blocks of any size gives the same lines, and
+// reading the lines, writing the records and reading them again gives the same records.
+#include "collection/CollectionFile.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Split {
+    std::vector<std::string> lines;
+    std::vector<std::uint64_t> consumed;
+
+    bool operator==(const Split&) const = default;
+};
+
+// Blocks whose sizes come from `sizes` in turn; 0 stands for one block of everything.
+Split split(std::string_view file, std::string_view sizes) {
+    Split out;
+    dovra::LineSplitter splitter;
+    const auto take = [&](std::string_view line) {
+        out.lines.emplace_back(line);
+        out.consumed.push_back(splitter.consumed());
+    };
+    std::size_t at = 0;
+    std::size_t turn = 0;
+    while (at < file.size()) {
+        std::size_t size = file.size() - at;
+        if (!sizes.empty()) {
+            size = std::min<std::size_t>(
+                size, 1 + static_cast<unsigned char>(sizes[turn++ % sizes.size()]) % 17);
+        }
+        splitter.feed(file.substr(at, size), take);
+        at += size;
+    }
+    splitter.finish(take);
+    if (splitter.consumed() != file.size()) {
+        std::abort(); // the end of the file ends the last line
+    }
+    return out;
+}
+
+// Field by field, so that a change of the record's layout shows here.
+bool sameFields(const dovra::CapRecord& a, const dovra::CapRecord& b) {
+    return a.setNumber == b.setNumber && a.capNumber == b.capNumber &&
+           a.totalNumber == b.totalNumber && a.name == b.name && a.foundDate == b.foundDate &&
+           a.country == b.country && a.damage == b.damage && a.imagePath == b.imagePath;
+}
+
+std::vector<dovra::CapRecord> records(const std::vector<std::string>& lines) {
+    std::vector<dovra::CapRecord> out(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        dovra::readRecordLine(lines[i], out[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The first bytes choose the block sizes, the rest is the file.
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t chooser = std::min<std::size_t>(size, 4);
+    const std::string_view sizes = input.substr(0, chooser);
+    const std::string_view file = input.substr(chooser);
+
+    const Split whole = split(file, {});
+    if (split(file, sizes) != whole || split(file, "\x00") != whole) {
+        std::abort();
+    }
+    const std::vector<dovra::CapRecord> read = records(whole.lines);
+    std::string written;
+    for (const dovra::CapRecord& record : read) {
+        dovra::appendRecordLine(record, written);
+    }
+    const Split again = split(written, sizes);
+    if (again.lines.size() != read.size()) {
+        std::abort();
+    }
+    const std::vector<dovra::CapRecord> reread = records(again.lines);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!sameFields(read[i], reread[i])) {
+            std::abort();
+        }
+    }
+    return 0;
+}

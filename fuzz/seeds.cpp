@@ -1,0 +1,130 @@
+// Writes the generated seeds of the fuzz corpus into <folder>/collection_reader, <folder>/png and
+// <folder>/bmp: small collections with every kind of line break and field, and pictures in
+// every format the decoders take, run-length coded BMPs included.
+#include "collection/CollectionFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool save(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray encoded(const QImage& picture, const char* format) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(picture);
+    return buffer.data();
+}
+
+QImage pattern(int width, int height, QImage::Format format) {
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.setPixel(
+                x, y, qRgba(x * 23 % 256, y * 41 % 256, (x ^ y) * 9 % 256, (x + y) * 17 % 256));
+        }
+    }
+    return picture.convertToFormat(format);
+}
+
+void put(QByteArray& bytes, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+        bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+// A run-length coded BMP with runs, literals, a move, line ends and an early end.
+QByteArray runLengthBmp(int bits) {
+    const QByteArray codes = bits == 8 ? QByteArray("\x04\x01\x00\x03\x02\x03\x02\x00\x00\x00"
+                                                    "\x00\x02\x03\x01\x02\x02\x00\x01",
+                                                    18)
+                                       : QByteArray("\x05\x12\x00\x03\x30\x20\x00\x00\x0C\x23"
+                                                    "\x00\x00\x00\x05\x12\x30\x10\x00\x00\x01",
+                                                    20);
+    QByteArray bytes("BM");
+    const std::uint32_t offset = 14 + 40 + 16;
+    put(bytes, offset + static_cast<std::uint32_t>(codes.size()), 4);
+    put(bytes, 0, 4);
+    put(bytes, offset, 4);
+    put(bytes, 40, 4);
+    put(bytes, 9, 4);
+    put(bytes, 5, 4);
+    put(bytes, 1, 2);
+    put(bytes, static_cast<std::uint32_t>(bits), 2);
+    put(bytes, bits == 8 ? 1 : 2, 4);
+    put(bytes, static_cast<std::uint32_t>(codes.size()), 4);
+    put(bytes, 0, 4);
+    put(bytes, 0, 4);
+    put(bytes, 4, 4);
+    put(bytes, 0, 4);
+    for (const std::uint32_t colour : {0xFAF0E6u, 0x0A141Eu, 0xC80064u, 0x00B45Au}) {
+        put(bytes, colour, 4);
+    }
+    return bytes + codes;
+}
+
+void writeCollections(const QString& folder) {
+    const char* lines[] = {
+        "12;3;40;Pils;05.04.2008;Belgien;;C:\\Bilder\\pils.png\r\n",
+        "1;2;3;K\xF6lsch;01.01.1999;Deutschland;Delle am Rand;bild.bmp\n",
+        "-5;x;2147483648;;;;;\r",
+        ";;;;\n\r\n",
+        "7;8;9;Name mit \x80 und \x9F;31.12.2020;\xC4gypten;;\0rest\r\n",
+    };
+    std::string all;
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const std::string line(lines[i],
+                               std::char_traits<char>::length(lines[i]) + (i == 4 ? 7 : 0));
+        // Four bytes of block sizes lead every seed.
+        const std::string seed = std::string("\x01\x07\x10\x03", 4) + line;
+        save(folder + QStringLiteral("/collection%1").arg(i), QByteArray::fromStdString(seed));
+        all += line;
+    }
+    save(folder + QStringLiteral("/collection-all"),
+         QByteArray::fromStdString(std::string("\x02\x05\x00\x0B", 4) + all));
+}
+
+void writePictures(const QString& png, const QString& bmp) {
+    const QImage::Format formats[] = {QImage::Format_RGB32,    QImage::Format_ARGB32,
+                                      QImage::Format_Indexed8, QImage::Format_Grayscale8,
+                                      QImage::Format_Mono,     QImage::Format_RGB16};
+    int n = 0;
+    for (const QImage::Format format : formats) {
+        for (const QSize size : {QSize(1, 1), QSize(7, 5), QSize(33, 17)}) {
+            const QImage picture = pattern(size.width(), size.height(), format);
+            save(png + QStringLiteral("/generated%1.png").arg(n), encoded(picture, "png"));
+            save(bmp + QStringLiteral("/generated%1.bmp").arg(n), encoded(picture, "bmp"));
+            ++n;
+        }
+    }
+    save(bmp + QStringLiteral("/rle8.bmp"), runLengthBmp(8));
+    save(bmp + QStringLiteral("/rle4.bmp"), runLengthBmp(4));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    for (const char* sub : {"collection_reader", "png", "bmp"}) {
+        if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub))) {
+            std::fprintf(stderr, "cannot make %s/%s\n", argv[1], sub);
+            return 1;
+        }
+    }
+    writeCollections(root + QStringLiteral("/collection_reader"));
+    writePictures(root + QStringLiteral("/png"), root + QStringLiteral("/bmp"));
+    return 0;
+}
