@@ -26,6 +26,20 @@ public:
     CapRecord* selectAt(std::int32_t position);
     void deleteCurrent();
 
+    // Where a file's records went, so that a load that cannot finish can be taken back whole.
+    struct Taken {
+        std::int32_t countBefore = 0;
+        std::int32_t count = 0;
+        std::size_t firstBlock = 0, blockCount = 0;
+    };
+    // Takes the records of a file read into a collection of their own, as reading them one by one
+    // here would place them: the first one in front, the others at the end, in their order; the
+    // last record is then current. It changes nothing when it throws std::bad_alloc, so a file
+    // is read aside and only a complete one joins.
+    Taken takeLoaded(CapCollection&& loaded);
+    // Undoes that take; needs no memory. The current position is then the last record.
+    void giveBack(const Taken& taken);
+
     std::int32_t countWithSetNumber(std::int32_t setNumber);
     void renumberTotals();
 

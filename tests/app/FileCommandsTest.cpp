@@ -257,13 +257,9 @@ TEST_F(FileCommandsTest, AFileOrFolderThatMayNotBeWrittenFailsWithANotice) {
     addRecords({"2;2;2;B;;;;"});
     app->program().modified = true;
 
-    openFile(path("fest.csv")); // opening asks for write access too
-    EXPECT_TRUE(inNoticeMode());
-    EXPECT_EQ(text(Control::StatusText), "Die Datei konnte nicht korrekt ge\xF6"
-                                         "ffnet werden.");
-    EXPECT_EQ(app->program().collection.count(), 1);
-    click(Control::OkButton);
-    EXPECT_TRUE(pump());
+    openFile(path("fest.csv")); // reading asks for no write access
+    EXPECT_FALSE(inNoticeMode());
+    EXPECT_EQ(app->program().collection.count(), 2);
 
     for (const QString& target : {path("fest.csv"), path("fest/neu.csv")}) {
         SCOPED_TRACE(target.toStdString());
