@@ -8,7 +8,6 @@
 #include "CollectionGenerator.h"
 #include "PhotoLike.h"
 #include "app/App.h"
-#include "app/HugePages.h"
 #include "collection/CollectionFile.h"
 #include "ui/toolkit/Text.h"
 
@@ -451,8 +450,6 @@ std::vector<int> parseSizes(const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The same memory setting the program itself runs with.
-    restartWithHugePageMalloc(argv);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc >= 2 && std::strcmp(argv[1], "--child-startup") == 0) {
         return childStartup(argc, argv);
