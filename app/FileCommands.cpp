@@ -106,11 +106,12 @@ void readCollectionFile(Program& program, int descriptor, std::uint64_t size, Ca
             showLoadedStatistics(program, tally.figures());
             sinceShown.restart();
         }
-        if (!(previous && previous->country == record.country) &&
-            !program.countryEntries.contains(record.country)) {
-            newCountries.push_back(record.country);
-            program.countryEntries.insert(record.country);
-            tk.addEntry(Control::CountryBox, -1, record.country);
+        const std::string_view country = record.country();
+        if (!(previous && previous->country() == country) &&
+            !program.countryEntries.contains(std::string(country))) {
+            newCountries.emplace_back(country);
+            program.countryEntries.emplace(country);
+            tk.addEntry(Control::CountryBox, -1, country);
         }
         previous = &record;
     };
@@ -143,6 +144,7 @@ void openCollectionFile(Program& program) {
         return;
     }
     CapCollection& collection = program.collection;
+    collection.compactTexts(); // an open is when the garbage of edits goes
     const std::int32_t positionBefore = collection.currentPosition();
     const int entriesBefore = tk.entryCount(Control::CountryBox);
     std::vector<std::string> newCountries;

@@ -263,8 +263,8 @@ void writeGeneratedFile(const std::string& file, int records, const QString& png
                         const QString& bmp) {
     CapCollection collection;
     bench::generateCollection(collection, records, 1);
-    collection.selectAt(0)->imagePath = toolkit::fromQString(png);
-    collection.selectAt(1)->imagePath = toolkit::fromQString(bmp);
+    collection.selectAt(0)->setImagePath(toolkit::fromQString(png));
+    collection.selectAt(1)->setImagePath(toolkit::fromQString(bmp));
     std::FILE* out = std::fopen(file.c_str(), "wb");
     writeCollection(collection, [&](std::string_view block) {
         return std::fwrite(block.data(), 1, block.size(), out) == block.size();

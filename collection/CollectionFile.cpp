@@ -8,12 +8,6 @@ namespace {
 
 constexpr std::size_t blockSize = std::size_t{1} << 20;
 
-// The fields past the three numbers, in their order on disk.
-constexpr std::string CapRecord::*textFields[] = {
-    &CapRecord::name,   &CapRecord::foundDate, &CapRecord::country,
-    &CapRecord::damage, &CapRecord::imagePath,
-};
-
 bool needsMending(char c) {
     return c == ';' ||
            (static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\0'));
@@ -44,7 +38,7 @@ void appendMended(std::string_view text, std::string& out) {
 
 } // namespace
 
-void readRecordLine(std::string_view line, CapRecord& record) {
+RecordLine splitRecordLine(std::string_view line) {
     std::string_view fields[8];
     std::size_t start = 0;
     for (std::size_t k = 0; k < 8; ++k) {
@@ -56,29 +50,63 @@ void readRecordLine(std::string_view line, CapRecord& record) {
         fields[k] = line.substr(start, stop - start);
         start = stop + 1;
     }
-    record.setNumber = numberFromText(fields[0]);
-    record.capNumber = numberFromText(fields[1]);
-    record.totalNumber = numberFromText(fields[2]);
-    for (std::size_t k = 0; k < 5; ++k) {
-        (record.*textFields[k]).assign(fields[3 + k]);
-    }
+    return {numberFromText(fields[0]),
+            numberFromText(fields[1]),
+            numberFromText(fields[2]),
+            {fields[3], fields[4], fields[5], fields[6], fields[7]}};
 }
 
-void appendRecordLine(const CapRecord& record, std::string& out) {
+void readRecordLine(std::string_view line, CapRecord& record) {
+    const RecordLine fields = splitRecordLine(line);
+    record.setSetNumber(fields.setNumber);
+    record.setCapNumber(fields.capNumber);
+    record.setTotalNumber(fields.totalNumber);
+    record.setTexts(fields.texts);
+}
+
+void readRecordLine(std::string_view line, CapFields& record) {
+    const RecordLine fields = splitRecordLine(line);
+    record = {fields.setNumber,
+              fields.capNumber,
+              fields.totalNumber,
+              std::string(fields.texts[0]),
+              std::string(fields.texts[2]),
+              std::string(fields.texts[1]),
+              std::string(fields.texts[3]),
+              std::string(fields.texts[4])};
+}
+
+void appendRecordLine(const RecordLine& record, std::string& out) {
     out += textFromNumber(record.setNumber);
     out += ';';
     out += textFromNumber(record.capNumber);
     out += ';';
     out += textFromNumber(record.totalNumber);
-    for (const auto field : textFields) {
+    for (const std::string_view text : record.texts) {
         out += ';';
-        appendMended(record.*field, out);
+        appendMended(text, out);
     }
     out += "\r\n";
 }
 
+void appendRecordLine(const CapRecord& record, std::string& out) {
+    appendRecordLine(
+        RecordLine{record.setNumber(), record.capNumber(), record.totalNumber(), record.texts()},
+        out);
+}
+
+void appendRecordLine(const CapFields& record, std::string& out) {
+    appendRecordLine(RecordLine{record.setNumber,
+                                record.capNumber,
+                                record.totalNumber,
+                                {record.name, record.foundDate, record.country, record.damage,
+                                 record.imagePath}},
+                     out);
+}
+
 bool writeCollection(CapCollection& collection,
                      const std::function<bool(std::string_view block)>& sink) {
+    collection.compactTexts(); // a save is when the garbage of edits goes
     std::string block;
     block.reserve(blockSize + 4096);
     collection.reset();

@@ -16,10 +16,10 @@ StatisticsFigures computeStatistics(CapCollection& collection) {
 
 void StatisticsTally::countCommon(const CapRecord& record) {
     ++figures_.recordCount;
-    if (record.setNumber > figures_.highestSet) {
-        figures_.highestSet = record.setNumber;
+    if (record.setNumber() > figures_.highestSet) {
+        figures_.highestSet = record.setNumber();
     }
-    if (!record.damage.empty()) {
+    if (!record.damage().empty()) {
         ++figures_.damagedCount;
     }
 }
@@ -28,18 +28,18 @@ void StatisticsTally::addAtFront(const CapRecord& record) {
     countCommon(record);
     // Now the walk meets this record first, so it wins a tie with the old biggest cap; a cap of
     // 0 or below never counts, as the walk starts from 0.
-    if (record.capNumber > 0 && record.capNumber >= figures_.biggestCap) {
-        figures_.biggestCap = record.capNumber;
-        figures_.biggestCapSet = record.setNumber;
+    if (record.capNumber() > 0 && record.capNumber() >= figures_.biggestCap) {
+        figures_.biggestCap = record.capNumber();
+        figures_.biggestCapSet = record.setNumber();
     }
 }
 
 void StatisticsTally::addAtEnd(const CapRecord& record) {
     countCommon(record);
     // Strict, so among equal caps the first in collection order names the set.
-    if (record.capNumber > figures_.biggestCap) {
-        figures_.biggestCap = record.capNumber;
-        figures_.biggestCapSet = record.setNumber;
+    if (record.capNumber() > figures_.biggestCap) {
+        figures_.biggestCap = record.capNumber();
+        figures_.biggestCapSet = record.setNumber();
     }
 }
 

@@ -16,22 +16,22 @@ constexpr int sortableColumns = 6;
 std::int32_t numberKey(const CapRecord& record, int column) {
     switch (column) {
     case 0:
-        return record.setNumber;
+        return record.setNumber();
     case 1:
-        return record.capNumber;
+        return record.capNumber();
     default:
-        return record.totalNumber;
+        return record.totalNumber();
     }
 }
 
 std::string_view textKey(const CapRecord& record, int column) {
     switch (column) {
     case 3:
-        return record.name;
+        return record.name();
     case 4:
-        return record.country;
+        return record.country();
     default:
-        return record.foundDate;
+        return record.foundDate();
     }
 }
 

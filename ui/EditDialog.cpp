@@ -7,7 +7,6 @@
 #include "collection/NumberText.h"
 #include "toolkit/Text.h"
 
-
 namespace dovra {
 
 using toolkit::ControlKind;
@@ -72,20 +71,20 @@ bool openEditWindow(Program& program, const CapRecord& record, QDate& shownDate,
             return false;
         }
     }
-    tk.setText(Control::EditSetNumberField, textFromNumber(record.setNumber));
-    tk.setText(Control::EditCapNumberField, textFromNumber(record.capNumber));
-    tk.setText(Control::EditNameField, record.name);
-    tk.setText(Control::EditCountryField, record.country);
+    tk.setText(Control::EditSetNumberField, textFromNumber(record.setNumber()));
+    tk.setText(Control::EditCapNumberField, textFromNumber(record.capNumber()));
+    tk.setText(Control::EditNameField, record.name());
+    tk.setText(Control::EditCountryField, record.country());
     tk.setText(Control::EditFoundDatePicker, dateMask);
     const QDate found =
-        QDate::fromString(toolkit::toQString(record.foundDate), QLatin1String(dateFormat));
+        QDate::fromString(toolkit::toQString(record.foundDate()), QLatin1String(dateFormat));
     if (found.isValid()) {
         tk.setDate(Control::EditFoundDatePicker, found);
     }
     shownDate = tk.date(Control::EditFoundDatePicker);
-    shownDamage = damageInOneLine(record.damage);
+    shownDamage = damageInOneLine(std::string(record.damage()));
     tk.setText(Control::EditDamageField, shownDamage);
-    tk.setText(Control::EditImagePathField, record.imagePath);
+    tk.setText(Control::EditImagePathField, record.imagePath());
     return true;
 }
 
@@ -117,21 +116,21 @@ void editRecord(Program& program) {
         // Every other event is dropped: no other command runs while the record is open.
     }
 
-    const CapRecord before = *record;
-    record->setNumber = numberFromText(tk.text(Control::EditSetNumberField));
-    record->capNumber = numberFromText(tk.text(Control::EditCapNumberField));
-    record->name = tk.text(Control::EditNameField);
-    record->country = tk.text(Control::EditCountryField);
+    const CapFields before = record->fields();
+    record->setSetNumber(numberFromText(tk.text(Control::EditSetNumberField)));
+    record->setCapNumber(numberFromText(tk.text(Control::EditCapNumberField)));
+    record->setName(tk.text(Control::EditNameField));
+    record->setCountry(tk.text(Control::EditCountryField));
     // A date the user did not change never replaces what was stored, whatever form it had.
     const QDate date = tk.date(Control::EditFoundDatePicker);
     if (date != shownDate) {
-        record->foundDate = toolkit::fromQString(date.toString(QLatin1String(dateFormat)));
+        record->setFoundDate(toolkit::fromQString(date.toString(QLatin1String(dateFormat))));
     }
     const std::string damage = tk.text(Control::EditDamageField);
     if (damage != shownDamage) {
-        record->damage = damageFromOneLine(damage);
+        record->setDamage(damageFromOneLine(damage));
     }
-    record->imagePath = tk.text(Control::EditImagePathField);
+    record->setImagePath(tk.text(Control::EditImagePathField));
     if (!(*record == before)) {
         program.modified = true; // an edit is a change like any other: quitting offers to save it
     }

@@ -27,19 +27,19 @@ void setUpListColumns(toolkit::Toolkit& toolkit) {
 std::string cellText(const CapRecord& record, int column) {
     switch (column) {
     case 0:
-        return textFromNumber(record.setNumber);
+        return textFromNumber(record.setNumber());
     case 1:
-        return textFromNumber(record.capNumber);
+        return textFromNumber(record.capNumber());
     case 2:
-        return textFromNumber(record.totalNumber);
+        return textFromNumber(record.totalNumber());
     case 3:
-        return record.name;
+        return std::string(record.name());
     case 4:
-        return record.country;
+        return std::string(record.country());
     case 5:
-        return record.foundDate;
+        return std::string(record.foundDate());
     case 6:
-        return record.damage;
+        return std::string(record.damage());
     default:
         return {};
     }
@@ -64,9 +64,9 @@ void refreshList(Program& program) {
     program.collection.reset();
     while (const CapRecord* record = program.collection.next()) {
         statistics.addAtEnd(*record);
-        const bool shown = (!byCountry || record->country == country) &&
-                           (name.empty() || record->name.find(name) != std::string::npos) &&
-                           (!bySet || record->setNumber == set);
+        const bool shown = (!byCountry || record->country() == country) &&
+                           (name.empty() || record->name().find(name) != std::string::npos) &&
+                           (!bySet || record->setNumber() == set);
         if (shown) {
             rows.push_back({position, record});
         }

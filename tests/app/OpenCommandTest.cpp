@@ -76,12 +76,33 @@ protected:
             {text(Control::StatusText), cp("Die Datei ist zu groß, um sie zu öffnen.")},
             {inNoticeMode() ? "notice" : "plain", "notice"},
             {std::to_string(collection.count()), "2"},
-            {collection.selectAt(0)->name + "," + collection.selectAt(1)->name, "Erster,Zweiter"},
+            {std::string(collection.selectAt(0)->name()) + "," +
+                 std::string(collection.selectAt(1)->name()),
+             "Erster,Zweiter"},
             {names, "Erster,Zweiter,"},
             {countryEntries() == entriesBefore ? "same entries" : "other entries", "same entries"},
             {app->program().modified ? "modified" : "saved", "modified"},
             {text(Control::StatisticsLine1), "Gesamtanzahl: 2"},
             {std::to_string(widget<QProgressBar>(Control::ProgressBar)->value()), "0"},
+        });
+        std::fputs(found.c_str(), stderr);
+        std::_Exit(found.empty() ? 0 : 1);
+    }
+
+    // Runs in a child process: opens the file under an address-space limit of `budget` bytes
+    // more than the process has now; ends it with 0 when every line became a record.
+    [[noreturn]] void openWithinABudget(const QString& file, std::size_t budget,
+                                        std::int32_t lines) {
+        const std::size_t before = virtualKilobytes();
+        const rlimit limit{before * 1024 + budget, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            std::_Exit(2);
+        }
+        openFile(file);
+        const std::string found = differences({
+            {text(Control::StatusText), cp("Datei geöffnet.\r\nBereit.")},
+            {std::to_string(app->program().collection.count()), std::to_string(lines)},
+            {std::to_string(app->toolkit().entryCount(Control::RecordList)), std::to_string(lines)},
         });
         std::fputs(found.c_str(), stderr);
         std::_Exit(found.empty() ? 0 : 1);
@@ -163,7 +184,7 @@ TEST_F(OpenCommandTest, AFileThatGrowsWhileItIsReadIsReadToItsSizeAtOpening) {
     ASSERT_TRUE(appended);
     CapCollection& collection = app->program().collection;
     EXPECT_EQ(collection.count(), lines);
-    EXPECT_EQ(collection.selectAt(lines - 1)->capNumber, lines);
+    EXPECT_EQ(collection.selectAt(lines - 1)->capNumber(), lines);
     EXPECT_EQ(countryEntries(), (std::vector<std::string>{"<alle>", "Land"}));
     EXPECT_EQ(text(Control::StatusText), "Datei ge\xF6"
                                          "ffnet.\r\nBereit.");
@@ -176,6 +197,17 @@ TEST_F(OpenCommandTest, AFileTooLargeForTheMemoryLeavesEverythingAsItWas) {
     writeFile(path("riesig.csv"), bytes);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(openUnderAMemoryLimit(path("riesig.csv")), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(OpenCommandTest, EmptyLinesCostLittle) {
+    // NUL bytes and empty lines are records without texts: two million of them, with their
+    // rows in the list, fit into 160 bytes of address space a line (their resident memory is
+    // far less), where each record alone used to take 200 bytes.
+    constexpr std::int32_t lines = 2'000'000;
+    writeFile(path("leer.csv"), std::string(lines / 2, '\n') + std::string(lines / 2, '\0'));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(openWithinABudget(path("leer.csv"), std::size_t{160} * lines, lines),
+                testing::ExitedWithCode(0), "");
 }
 
 } // namespace
