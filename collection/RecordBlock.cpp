@@ -190,8 +190,10 @@ std::uint32_t RecordBlock::store(const RecordTexts& texts) {
         write = putLength(write, text.size());
     }
     for (const std::string_view text : texts) {
-        std::memcpy(write, text.data(), text.size());
-        write += text.size();
+        if (!text.empty()) { // an empty view may have no address at all
+            std::memcpy(write, text.data(), text.size());
+            write += text.size();
+        }
     }
     arenaSize_ += size;
     return at;
