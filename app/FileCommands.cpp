@@ -88,32 +88,42 @@ void readCollectionFile(Program& program, int descriptor, std::uint64_t size, Ca
     QElapsedTimer sinceShown;
     sinceShown.start();
     std::uint32_t lines = 0;
-    const CapRecord* previous = nullptr; // neighbouring lines mostly share their country
+    int shownProgress = tk.state(Control::ProgressBar);
+    std::string previousCountry; // neighbouring lines mostly share their country
 
     const auto onLine = [&](std::string_view line) {
-        // Every further record goes behind the one that is last now.
+        // Every further record goes behind the one that is last now. What follows reads the
+        // fields from the line, not back from the record, whose texts are packed.
         CapRecord& record = loaded.insertAfterCurrent();
-        readRecordLine(line, record);
+        const RecordLine fields = splitRecordLine(line);
+        storeRecordLine(fields, record);
+        const std::string_view country = fields.texts[static_cast<std::size_t>(TextField::Country)];
+        const bool damaged = !fields.texts[static_cast<std::size_t>(TextField::Damage)].empty();
         if (first) {
-            tally.addAtFront(record);
+            tally.addAtFront(fields.setNumber, fields.capNumber, damaged);
             first = false;
         } else {
-            tally.addAtEnd(record);
+            tally.addAtEnd(fields.setNumber, fields.capNumber, damaged);
         }
-        tk.setState(Control::ProgressBar,
-                    size > 0 ? static_cast<int>(splitter.consumed() * 100 / size) : 0);
+        // The bar moves a hundred times per file; asking it a million times costs more.
+        const int progress = size > 0 ? static_cast<int>(splitter.consumed() * 100 / size) : 0;
+        if (progress != shownProgress) {
+            tk.setState(Control::ProgressBar, progress);
+            shownProgress = progress;
+        }
         if (++lines % 1024 == 0 && sinceShown.elapsed() >= statisticsInterval) {
             showLoadedStatistics(program, tally.figures());
             sinceShown.restart();
         }
-        const std::string_view country = record.country();
-        if (!(previous && previous->country() == country) &&
-            !program.countryEntries.contains(std::string(country))) {
-            newCountries.emplace_back(country);
-            program.countryEntries.emplace(country);
-            tk.addEntry(Control::CountryBox, -1, country);
+        if (!(lines > 1 && previousCountry == country)) {
+            previousCountry.assign(country);
+            // Named as new before it is added, so that a failure in between is taken back too.
+            if (!program.countryEntries.contains(previousCountry)) {
+                newCountries.push_back(previousCountry);
+                program.countryEntries.insert(previousCountry);
+                tk.addEntry(Control::CountryBox, -1, country);
+            }
         }
-        previous = &record;
     };
 
     std::vector<char> block(readBlockSize);

@@ -61,7 +61,10 @@ RecordLine splitRecordLine(std::string_view line) {
 }
 
 void readRecordLine(std::string_view line, CapRecord& record) {
-    const RecordLine fields = splitRecordLine(line);
+    storeRecordLine(splitRecordLine(line), record);
+}
+
+void storeRecordLine(const RecordLine& fields, CapRecord& record) {
     record.setSetNumber(fields.setNumber);
     record.setCapNumber(fields.capNumber);
     record.setTotalNumber(fields.totalNumber);

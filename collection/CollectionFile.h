@@ -55,6 +55,7 @@ RecordLine splitRecordLine(std::string_view line);
 // Stores the eight fields of a line in the record, all of them; a collection's record gets
 // the line's text bytes in one copy.
 void readRecordLine(std::string_view line, CapRecord& record);
+void storeRecordLine(const RecordLine& fields, CapRecord& record);
 void readRecordLine(std::string_view line, CapFields& record);
 
 // Appends the record as one line ended by CR LF. A text that holds ";", a line break or a NUL
