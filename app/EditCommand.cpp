@@ -45,7 +45,7 @@ void editRecord(Program& program) {
         // Every other event is dropped: no other command runs while the record is open.
     }
 
-    const CapRecord before = *record;
+    const CapFields before = record->fields();
     readEditWindow(tk, shown, *record);
     if (!(*record == before)) {
         program.modified = true; // an edit is a change like any other: quitting offers to save it

@@ -10,13 +10,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace dovra {
 
 namespace {
 
-constexpr qint64 readBlockSize = 1 << 20;
+constexpr std::uint64_t readBlockSize = 1 << 20;
 // While a file loads, the counters are shown at most this often: often enough to watch them grow,
 // rarely enough that showing them costs nothing next to reading.
 constexpr qint64 statisticsInterval = 40; // ms
@@ -46,64 +53,141 @@ void showLoadedStatistics(Program& program, const StatisticsFigures& figures) {
     }
 }
 
-} // namespace
-
-void openCollectionFile(Program& program) {
-    toolkit::Toolkit& tk = program.toolkit;
-    const QString path = chooseCollectionFile(program, toolkit::FileDialogRequest::Kind::Open);
-    // Opened for reading and writing, as every collection file is: a missing one is created, and
-    // one that may not be written fails here.
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadWrite)) {
-        enterNoticeMode(program, "Die Datei konnte nicht korrekt geöffnet werden.");
-        return;
+// Opened for reading only and without waiting, so that a FIFO cannot hold the program up: only a
+// regular file is read. A missing file is created empty, as the open command always has done.
+// Returns the descriptor and the size the file has now, or -1.
+int openRegularFile(const QString& path, std::uint64_t& size) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    // A device is not even opened: opening some of them already does something.
+    if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return -1;
     }
-    StatisticsTally tally(computeStatistics(program.collection));
-    CapCollection& collection = program.collection;
-    collection.reset(); // the file's first record goes to the front
-    const qint64 size = file.size();
+    const int descriptor =
+        ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_CREAT, 0666);
+    if (descriptor < 0) {
+        return -1;
+    }
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return -1;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
+    return descriptor;
+}
+
+// Reads the file's lines into `loaded` as the open command places them, up to the size the file
+// had when it was opened: a file that grows meanwhile is not followed. The countries new to
+// CountryBox are appended to it and named in newCountries.
+void readCollectionFile(Program& program, int descriptor, std::uint64_t size, CapCollection& loaded,
+                        StatisticsTally& tally, std::vector<std::string>& newCountries) {
+    toolkit::Toolkit& tk = program.toolkit;
     LineSplitter splitter;
     bool first = true;
     QElapsedTimer sinceShown;
     sinceShown.start();
     std::uint32_t lines = 0;
-    const CapRecord* previous = nullptr; // neighbouring lines mostly share their country
+    int shownProgress = tk.state(Control::ProgressBar);
+    std::string previousCountry; // neighbouring lines mostly share their country
 
     const auto onLine = [&](std::string_view line) {
-        CapRecord& record = collection.insertAfterCurrent();
-        readRecordLine(line, record);
+        // Every further record goes behind the one that is last now. What follows reads the
+        // fields from the line, not back from the record, whose texts are packed.
+        CapRecord& record = loaded.insertAfterCurrent();
+        const RecordLine fields = splitRecordLine(line);
+        storeRecordLine(fields, record);
+        const std::string_view country = fields.texts[static_cast<std::size_t>(TextField::Country)];
+        const bool damaged = !fields.texts[static_cast<std::size_t>(TextField::Damage)].empty();
         if (first) {
-            tally.addAtFront(record);
+            tally.addAtFront(fields.setNumber, fields.capNumber, damaged);
             first = false;
         } else {
-            tally.addAtEnd(record);
+            tally.addAtEnd(fields.setNumber, fields.capNumber, damaged);
         }
-        // Every further record goes behind the one that is last now.
-        collection.selectAt(collection.count() - 1);
-        tk.setState(Control::ProgressBar,
-                    size > 0 ? static_cast<int>(splitter.consumed() * 100 / size) : 0);
+        // The bar moves a hundred times per file; asking it a million times costs more.
+        const int progress = size > 0 ? static_cast<int>(splitter.consumed() * 100 / size) : 0;
+        if (progress != shownProgress) {
+            tk.setState(Control::ProgressBar, progress);
+            shownProgress = progress;
+        }
         if (++lines % 1024 == 0 && sinceShown.elapsed() >= statisticsInterval) {
             showLoadedStatistics(program, tally.figures());
             sinceShown.restart();
         }
-        if (!(previous && previous->country == record.country) &&
-            program.countryEntries.insert(record.country).second) {
-            tk.addEntry(Control::CountryBox, -1, record.country);
+        if (!(lines > 1 && previousCountry == country)) {
+            previousCountry.assign(country);
+            // Named as new before it is added, so that a failure in between is taken back too.
+            if (!program.countryEntries.contains(previousCountry)) {
+                newCountries.push_back(previousCountry);
+                program.countryEntries.insert(previousCountry);
+                tk.addEntry(Control::CountryBox, -1, country);
+            }
         }
-        previous = &record;
     };
 
     std::vector<char> block(readBlockSize);
-    for (;;) {
-        const qint64 got = file.read(block.data(), readBlockSize);
+    for (std::uint64_t left = size; left > 0;) {
+        const ssize_t got = ::read(descriptor, block.data(),
+                                   static_cast<std::size_t>(std::min(left, readBlockSize)));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
         if (got <= 0) {
             break; // the end, or a read error, which counts as the end
         }
+        left -= static_cast<std::uint64_t>(got);
         splitter.feed(std::string_view(block.data(), static_cast<std::size_t>(got)), onLine);
     }
     splitter.finish(onLine);
+}
 
-    refreshList(program);
+} // namespace
+
+void openCollectionFile(Program& program) {
+    toolkit::Toolkit& tk = program.toolkit;
+    const QString path = chooseCollectionFile(program, toolkit::FileDialogRequest::Kind::Open);
+    std::uint64_t size = 0;
+    const int descriptor = path.isEmpty() ? -1 : openRegularFile(path, size);
+    if (descriptor < 0) {
+        enterNoticeMode(program, "Die Datei konnte nicht korrekt geöffnet werden.");
+        return;
+    }
+    CapCollection& collection = program.collection;
+    collection.compactTexts(); // an open is when the garbage of edits goes
+    const std::int32_t positionBefore = collection.currentPosition();
+    const int entriesBefore = tk.entryCount(Control::CountryBox);
+    std::vector<std::string> newCountries;
+    CapCollection loaded;
+    std::optional<CapCollection::Taken> taken;
+    try {
+        StatisticsTally tally(computeStatistics(collection));
+        readCollectionFile(program, descriptor, size, loaded, tally, newCountries);
+        taken = collection.takeLoaded(std::move(loaded));
+        refreshList(program);
+    } catch (const std::bad_alloc&) {
+        // A file too large for the memory there is: everything goes back to how it was, so no
+        // unsaved record is lost to the attempt.
+        ::close(descriptor);
+        if (taken) {
+            collection.giveBack(*taken);
+        }
+        loaded = CapCollection();
+        for (const std::string& country : newCountries) {
+            program.countryEntries.erase(country);
+        }
+        tk.removeEntriesFrom(Control::CountryBox, entriesBefore);
+        collection.selectAt(positionBefore);
+        try {
+            refreshList(program);
+        } catch (const std::bad_alloc&) {
+            tk.setRows(Control::RecordList, {}); // no row may show a record that is gone
+        }
+        collection.selectAt(positionBefore);
+        tk.setState(Control::ProgressBar, 0);
+        enterNoticeMode(program, "Die Datei ist zu groß, um sie zu öffnen.");
+        return;
+    }
+    ::close(descriptor);
     showStatus(program, "Datei geöffnet.\r\nBereit.");
     tk.setState(Control::ProgressBar, 0);
 }

@@ -29,9 +29,9 @@ void refreshList(Program& program) {
     program.collection.reset();
     while (const CapRecord* record = program.collection.next()) {
         statistics.addAtEnd(*record);
-        const bool shown = (!byCountry || record->country == country) &&
-                           (name.empty() || record->name.find(name) != std::string::npos) &&
-                           (!bySet || record->setNumber == set);
+        const bool shown = (!byCountry || record->country() == country) &&
+                           (name.empty() || record->name().find(name) != std::string::npos) &&
+                           (!bySet || record->setNumber() == set);
         if (shown) {
             rows.push_back({position, record});
         }

@@ -51,7 +51,7 @@ void previewSelectedRow(Program& program) {
     }
     showStatus(program, "Bild wird geladen...");
     if (const CapRecord* record = recordOfSelectedRow(program)) {
-        showPictureFile(program, toolkit::toQString(record->imagePath));
+        showPictureFile(program, toolkit::toQString(record->imagePath()));
     }
     showStatus(program, "Bild geladen.\r\nBereit.");
 }

@@ -23,16 +23,18 @@ void addRecord(Program& program) {
     const std::int32_t totalNumber = collection.count() + 1;
     // Behind the current record: the last one, or the one just previewed.
     CapRecord& record = collection.insertAfterCurrent();
-    record.setNumber = numberFromText(tk.text(Control::SetNumberField));
+    record.setSetNumber(numberFromText(tk.text(Control::SetNumberField)));
     const std::string capNumber = tk.text(Control::CapNumberField);
-    record.capNumber = capNumber.empty() ? collection.countWithSetNumber(record.setNumber)
-                                         : numberFromText(capNumber);
-    record.totalNumber = totalNumber;
-    record.name = tk.text(Control::NameField);
-    record.country = tk.text(Control::CountryBox);
-    record.foundDate = tk.text(Control::FoundDatePicker);
-    record.damage = tk.text(Control::DamageEditor);
-    record.imagePath = tk.text(Control::ImagePathField);
+    record.setCapNumber(capNumber.empty() ? collection.countWithSetNumber(record.setNumber())
+                                          : numberFromText(capNumber));
+    record.setTotalNumber(totalNumber);
+    // The five texts in one go: one copy, no garbage.
+    const std::string name = tk.text(Control::NameField);
+    const std::string country = tk.text(Control::CountryBox);
+    const std::string foundDate = tk.text(Control::FoundDatePicker);
+    const std::string damage = tk.text(Control::DamageEditor);
+    const std::string imagePath = tk.text(Control::ImagePathField);
+    record.setTexts({name, foundDate, country, damage, imagePath});
     refreshList(program);
     program.modified = true;
     showRecordCount(program);

@@ -1,5 +1,4 @@
 #include "app/App.h"
-#include "app/HugePages.h"
 #include "app/StartCommand.h"
 
 #include <QApplication>
@@ -20,7 +19,6 @@ bool displayAvailable() {
 } // namespace
 
 int main(int argc, char** argv) {
-    dovra::restartWithHugePageMalloc(argv);
     if (!displayAvailable()) {
         const std::string command =
             dovra::startCommand(dovra::runningExecutable(), std::getenv("PATH"));

@@ -24,18 +24,18 @@ CapCollection& bigCollection() {
         CapCollection c;
         for (std::int32_t i = 0; i < recordCount; ++i) {
             CapRecord& r = c.insertAfterCurrent();
-            r.setNumber = i / 40 + 1;
-            r.capNumber = i % 40 + 1;
-            r.totalNumber = i + 1;
-            r.name = std::string(names[i % names.size()]) + " " + std::to_string(i % 977);
-            r.foundDate = std::to_string(10 + i % 18) + ".0" + std::to_string(1 + i % 9) + "." +
-                          std::to_string(1990 + i % 35);
-            r.country = countries[i % countries.size()];
+            r.setSetNumber(i / 40 + 1);
+            r.setCapNumber(i % 40 + 1);
+            r.setTotalNumber(i + 1);
+            r.setName(std::string(names[i % names.size()]) + " " + std::to_string(i % 977));
+            r.setFoundDate(std::to_string(10 + i % 18) + ".0" + std::to_string(1 + i % 9) + "." +
+                           std::to_string(1990 + i % 35));
+            r.setCountry(countries[i % countries.size()]);
             if (i % 11 == 0) {
-                r.damage = i % 22 == 0 ? "Kratzer am Rand" : "leicht verbogen\r\nRost";
+                r.setDamage(i % 22 == 0 ? "Kratzer am Rand" : "leicht verbogen\r\nRost");
             }
-            r.imagePath = "C:\\Bilder\\Satz" + std::to_string(r.setNumber) + "\\" +
-                          std::to_string(r.capNumber) + ".png";
+            r.setImagePath("C:\\Bilder\\Satz" + std::to_string(r.setNumber()) + "\\" +
+                           std::to_string(r.capNumber()) + ".png");
         }
         return c;
     }();
@@ -98,7 +98,7 @@ void BM_SplitAndReadFields(benchmark::State& state) {
     const std::string file = writtenFile();
     constexpr std::size_t blockSize = std::size_t{1} << 20;
     for (auto _ : state) {
-        CapRecord record;
+        CapFields record;
         LineSplitter splitter;
         auto onLine = [&](std::string_view line) { readRecordLine(line, record); };
         for (std::size_t at = 0; at < file.size(); at += blockSize) {

@@ -250,14 +250,14 @@ void generateCollection(CapCollection& collection, std::int32_t count, std::uint
             capNumber = 0;
         }
         CapRecord& record = collection.insertAfterCurrent();
-        record.setNumber = set.number;
-        record.capNumber = ++capNumber;
-        record.totalNumber = total;
-        record.name = nameFor(random, words, set);
-        record.country = set.country;
-        record.foundDate = dateFor(random, set);
-        record.damage = damageFor(random, words);
-        record.imagePath = picturePathFor(total);
+        record.setSetNumber(set.number);
+        record.setCapNumber(++capNumber);
+        record.setTotalNumber(total);
+        const std::string name = nameFor(random, words, set);
+        const std::string foundDate = dateFor(random, set);
+        const std::string damage = damageFor(random, words);
+        const std::string imagePath = picturePathFor(total);
+        record.setTexts({name, foundDate, set.country, damage, imagePath});
     }
 }
 

@@ -8,7 +8,6 @@
 #include "CollectionGenerator.h"
 #include "PhotoLike.h"
 #include "app/App.h"
-#include "app/HugePages.h"
 #include "collection/CollectionFile.h"
 #include "ui/toolkit/Text.h"
 
@@ -264,8 +263,8 @@ void writeGeneratedFile(const std::string& file, int records, const QString& png
                         const QString& bmp) {
     CapCollection collection;
     bench::generateCollection(collection, records, 1);
-    collection.selectAt(0)->imagePath = toolkit::fromQString(png);
-    collection.selectAt(1)->imagePath = toolkit::fromQString(bmp);
+    collection.selectAt(0)->setImagePath(toolkit::fromQString(png));
+    collection.selectAt(1)->setImagePath(toolkit::fromQString(bmp));
     std::FILE* out = std::fopen(file.c_str(), "wb");
     writeCollection(collection, [&](std::string_view block) {
         return std::fwrite(block.data(), 1, block.size(), out) == block.size();
@@ -451,8 +450,6 @@ std::vector<int> parseSizes(const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The same memory setting the program itself runs with.
-    restartWithHugePageMalloc(argv);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc >= 2 && std::strcmp(argv[1], "--child-startup") == 0) {
         return childStartup(argc, argv);

@@ -30,10 +30,12 @@ const std::vector<Row>& generatedRows() {
         built.reserve(static_cast<std::size_t>(rowCount));
         collection.reset();
         for (std::int32_t position = 0; const CapRecord* record = collection.next(); ++position) {
-            built.push_back({{textFromNumber(record->setNumber), textFromNumber(record->capNumber),
-                              textFromNumber(record->totalNumber), record->name, record->country,
-                              record->foundDate, record->damage},
-                             position});
+            built.push_back(
+                {{textFromNumber(record->setNumber()), textFromNumber(record->capNumber()),
+                  textFromNumber(record->totalNumber()), std::string(record->name()),
+                  std::string(record->country()), std::string(record->foundDate()),
+                  std::string(record->damage())},
+                 position});
         }
         return built;
     }();

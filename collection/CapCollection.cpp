@@ -1,26 +1,36 @@
 #include "CapCollection.h"
 
-#include <new>
+#include <iterator>
 
 namespace dovra {
 
 namespace {
 
-constexpr std::size_t recordsPerBlock = 4096;
+// Room for one more element, made before anything changes: the insert after it cannot fail.
+template <class T> void roomForOneMore(std::vector<T>& values) {
+    if (values.size() == values.capacity()) {
+        values.reserve(values.empty() ? 16 : values.size() * 2);
+    }
+}
 
 } // namespace
 
-CapRecord* CapCollection::newRecord() {
+std::uint32_t CapCollection::newRecord() {
     if (!spare_.empty()) {
-        CapRecord* record = spare_.back();
+        const std::uint32_t id = spare_.back();
         spare_.pop_back();
-        return record;
+        return id;
     }
-    if (blocks_.empty() || usedInLastBlock_ == recordsPerBlock) {
-        blocks_.push_back(std::make_unique<CapRecord[]>(recordsPerBlock));
-        usedInLastBlock_ = 0;
+    if (!hasFilling_ || blocks_[filling_]->handedOut() == RecordBlock::capacity) {
+        roomForOneMore(blocks_);
+        blocks_.emplace_back(RecordBlock::create());
+        filling_ = blocks_.size() - 1;
+        hasFilling_ = true;
     }
-    return &blocks_.back()[usedInLastBlock_++];
+    RecordBlock& block = *blocks_[filling_];
+    const auto slot = static_cast<std::uint32_t>(block.handedOut());
+    block.handOut();
+    return static_cast<std::uint32_t>(filling_) << slotBits | slot;
 }
 
 CapRecord* CapCollection::next() {
@@ -29,21 +39,22 @@ CapRecord* CapCollection::next() {
     }
     if (current_ < 0) {
         current_ = 0;
-        return records_.front();
+        return &recordOf(records_.front());
     }
     if (static_cast<std::size_t>(current_) + 1 >= records_.size()) {
         return nullptr; // the last record stays current
     }
     ++current_;
-    return records_[current_];
+    return &recordOf(records_[current_]);
 }
 
 CapRecord& CapCollection::insertAfterCurrent() {
     const std::ptrdiff_t at = current_ + 1; // the front when nothing is current
-    CapRecord* record = newRecord();
-    records_.insert(records_.begin() + at, record);
+    roomForOneMore(records_);               // so that no record is made for nothing
+    const std::uint32_t id = newRecord();
+    records_.insert(records_.begin() + at, id);
     current_ = at;
-    return *record;
+    return recordOf(id);
 }
 
 CapRecord* CapCollection::selectAt(std::int32_t position) {
@@ -52,27 +63,77 @@ CapRecord* CapCollection::selectAt(std::int32_t position) {
         return nullptr;
     }
     current_ = position;
-    return records_[current_];
+    return &recordOf(records_[current_]);
 }
 
 void CapCollection::deleteCurrent() {
     if (current_ < 0) {
         return;
     }
-    CapRecord* record = records_[current_];
+    roomForOneMore(spare_);
+    const std::uint32_t id = records_[current_];
     records_.erase(records_.begin() + current_);
-    // Its texts are freed now; the empty record waits for the next insert.
-    record->~CapRecord();
-    new (record) CapRecord();
-    spare_.push_back(record);
+    // Its texts become garbage now; the empty record waits for the next insert.
+    CapRecord& record = recordOf(id);
+    record.setTexts({});
+    record.setSetNumber(0);
+    record.setCapNumber(0);
+    record.setTotalNumber(0);
+    spare_.push_back(id);
     --current_; // the record before becomes current; none when the first one went
+}
+
+CapCollection::Taken CapCollection::takeLoaded(CapCollection&& loaded) {
+    Taken taken{count(), loaded.count(), blocks_.size(), hasFilling_};
+    if (loaded.records_.empty()) {
+        return taken;
+    }
+    records_.reserve(records_.size() + loaded.records_.size());
+    blocks_.reserve(blocks_.size() + loaded.blocks_.size());
+    // Nothing below allocates, so nothing below can fail half done. The loaded blocks go behind
+    // these, so their records' numbers move by the blocks already here.
+    const auto moved = static_cast<std::uint32_t>(blocks_.size()) << slotBits;
+    records_.insert(records_.begin(), loaded.records_.front() + moved);
+    for (auto id = loaded.records_.begin() + 1; id != loaded.records_.end(); ++id) {
+        records_.push_back(*id + moved);
+    }
+    for (RecordBlockPointer& block : loaded.blocks_) {
+        blocks_.push_back(std::move(block));
+    }
+    if (!hasFilling_) {
+        filling_ = taken.blocksBefore + loaded.filling_;
+        hasFilling_ = loaded.hasFilling_;
+    }
+    loaded = CapCollection();
+    current_ = static_cast<std::ptrdiff_t>(records_.size()) - 1;
+    return taken;
+}
+
+void CapCollection::giveBack(const Taken& taken) {
+    if (taken.count == 0) {
+        return;
+    }
+    records_.erase(records_.begin());
+    records_.resize(static_cast<std::size_t>(taken.countBefore));
+    blocks_.resize(taken.blocksBefore);
+    hasFilling_ = taken.hadBlockToFill;
+    if (!hasFilling_) {
+        filling_ = 0;
+    }
+    current_ = static_cast<std::ptrdiff_t>(records_.size()) - 1;
+}
+
+void CapCollection::compactTexts() {
+    for (RecordBlockPointer& block : blocks_) {
+        block->compact();
+    }
 }
 
 std::int32_t CapCollection::countWithSetNumber(std::int32_t setNumber) {
     std::int32_t found = 0;
     reset();
     while (const CapRecord* record = next()) {
-        if (record->setNumber == setNumber) {
+        if (record->setNumber() == setNumber) {
             ++found;
         }
     }
@@ -83,7 +144,7 @@ void CapCollection::renumberTotals() {
     std::int32_t number = 0;
     reset();
     while (CapRecord* record = next()) {
-        record->totalNumber = ++number;
+        record->setTotalNumber(++number);
     }
 }
 

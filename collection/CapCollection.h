@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CapRecord.h"
+#include "RecordBlock.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace dovra {
@@ -11,12 +11,12 @@ namespace dovra {
 // The ordered records of the running program with a current position that the commands share:
 // every walk leaves the last record current, and new records go in behind the current one.
 // A record never moves in memory, so a reference stays valid across walks, inserts and the
-// deletion of other records. Records live in large blocks rather than one allocation each: a
-// collection of a million caps then loads and lives in far less time and memory.
+// deletion of other records. Records live in blocks of about 130,000 (RecordBlock) with their
+// texts beside them: an empty record costs twenty bytes, a text its length and one byte.
 class CapCollection {
 public:
     std::int32_t count() const { return static_cast<std::int32_t>(records_.size()); }
-    CapRecord* current() const { return current_ < 0 ? nullptr : records_[current_]; }
+    CapRecord* current() const { return current_ < 0 ? nullptr : &recordOf(records_[current_]); }
     // Position of the current record, -1 when there is none.
     std::int32_t currentPosition() const { return static_cast<std::int32_t>(current_); }
 
@@ -25,6 +25,24 @@ public:
     CapRecord& insertAfterCurrent();
     CapRecord* selectAt(std::int32_t position);
     void deleteCurrent();
+
+    // Where a file's records went, so that a load that cannot finish can be taken back whole.
+    struct Taken {
+        std::int32_t countBefore = 0;
+        std::int32_t count = 0;
+        std::size_t blocksBefore = 0;
+        bool hadBlockToFill = false;
+    };
+    // Takes the records of a file read into a collection of their own, as reading them one by one
+    // here would place them: the first one in front, the others at the end, in their order; the
+    // last record is then current. It changes nothing when it throws std::bad_alloc, so a file
+    // is read aside and only a complete one joins.
+    Taken takeLoaded(CapCollection&& loaded);
+    // Undoes that take; needs no memory. The current position is then the last record.
+    void giveBack(const Taken& taken);
+
+    // Frees the bytes that edited and deleted texts left behind; views into texts die.
+    void compactTexts();
 
     std::int32_t countWithSetNumber(std::int32_t setNumber);
     void renumberTotals();
@@ -36,13 +54,20 @@ public:
     CapCollection& operator=(const CapCollection&) = delete;
 
 private:
-    CapRecord* newRecord();
+    // A record's number: its block in the high bits, its slot in the low ones.
+    static constexpr unsigned slotBits = 17;
+    static_assert(RecordBlock::capacity <= (std::size_t{1} << slotBits));
+    CapRecord& recordOf(std::uint32_t id) const {
+        return blocks_[id >> slotBits]->record(id & ((1u << slotBits) - 1));
+    }
+    std::uint32_t newRecord();
 
-    std::vector<CapRecord*> records_; // in collection order
+    std::vector<std::uint32_t> records_; // in collection order
     std::ptrdiff_t current_ = -1;
-    std::vector<std::unique_ptr<CapRecord[]>> blocks_; // where the records live
-    std::size_t usedInLastBlock_ = 0;
-    std::vector<CapRecord*> spare_; // deleted records, empty again, to be used first
+    std::vector<RecordBlockPointer> blocks_; // where the records live
+    std::size_t filling_ = 0;                // the block new records come from, when any
+    bool hasFilling_ = false;
+    std::vector<std::uint32_t> spare_; // deleted records, empty again, to be used first
 };
 
 } // namespace dovra

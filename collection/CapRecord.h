@@ -1,12 +1,20 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace dovra {
 
-// One collected bottle cap. Texts hold Windows-1252 bytes and are compared byte for byte.
-struct CapRecord {
+// The five texts of a record, in their order in the collection file.
+enum class TextField : std::uint8_t { Name, FoundDate, Country, Damage, ImagePath };
+constexpr std::size_t textFieldCount = 5;
+using RecordTexts = std::array<std::string_view, textFieldCount>; // in TextField order
+
+// One cap's contents as plain values, for records not (yet) in a collection. Texts hold
+// Windows-1252 bytes and are compared byte for byte.
+struct CapFields {
     std::int32_t setNumber = 0;
     std::int32_t capNumber = 0;
     std::int32_t totalNumber = 0;
@@ -16,7 +24,58 @@ struct CapRecord {
     std::string damage;
     std::string imagePath;
 
-    bool operator==(const CapRecord&) const = default;
+    bool operator==(const CapFields&) const = default;
+};
+
+// One collected bottle cap as its collection holds it: sixteen bytes, its texts kept together
+// with those of the other records of its block (RecordBlock). Only a collection makes records,
+// and a record never moves. A text view stays valid until a text of any record of the same
+// collection changes.
+class CapRecord {
+public:
+    CapRecord(const CapRecord&) = delete;
+    CapRecord& operator=(const CapRecord&) = delete;
+
+    std::int32_t setNumber() const { return setNumber_; }
+    std::int32_t capNumber() const { return capNumber_; }
+    std::int32_t totalNumber() const { return totalNumber_; }
+    void setSetNumber(std::int32_t number) { setNumber_ = number; }
+    void setCapNumber(std::int32_t number) { capNumber_ = number; }
+    void setTotalNumber(std::int32_t number) { totalNumber_ = number; }
+
+    std::string_view text(TextField field) const;
+    std::string_view name() const { return text(TextField::Name); }
+    std::string_view country() const { return text(TextField::Country); }
+    std::string_view foundDate() const { return text(TextField::FoundDate); }
+    std::string_view damage() const { return text(TextField::Damage); }
+    std::string_view imagePath() const { return text(TextField::ImagePath); }
+
+    // A changed text goes to the end of its block's texts; the old bytes stay as garbage until
+    // the collection is next opened into or saved. The new text may be a view into any record.
+    void setText(TextField field, std::string_view text);
+    void setName(std::string_view text) { setText(TextField::Name, text); }
+    void setCountry(std::string_view text) { setText(TextField::Country, text); }
+    void setFoundDate(std::string_view text) { setText(TextField::FoundDate, text); }
+    void setDamage(std::string_view text) { setText(TextField::Damage, text); }
+    void setImagePath(std::string_view text) { setText(TextField::ImagePath, text); }
+    // All five at once, copied once.
+    void setTexts(const RecordTexts& texts);
+    RecordTexts texts() const;
+
+    CapFields fields() const;
+    void assign(const CapFields& fields);
+    bool operator==(const CapFields& fields) const;
+
+private:
+    friend class RecordBlock;
+    static constexpr std::uint32_t noTexts = 0xFFFFFFFF; // all five empty, no bytes at all
+
+    CapRecord() = default;
+
+    std::int32_t setNumber_ = 0;
+    std::int32_t capNumber_ = 0;
+    std::int32_t totalNumber_ = 0;
+    std::uint32_t textsAt_ = noTexts; // where the texts start in the block's arena
 };
 
 } // namespace dovra

@@ -41,19 +41,34 @@ private:
     std::uint64_t consumed_ = 0;
 };
 
-// Stores the eight fields of a line in the record, all of them: fields the line lacks become 0
-// or the empty text. Field order: setNumber, capNumber, totalNumber, name, foundDate, country,
-// damage, imagePath.
+// A line's fields as the reading rules take them: fields the line lacks are 0 or the empty text,
+// fields past the eighth are ignored. The texts are views into the line, in their order on disk
+// (name, foundDate, country, damage, imagePath).
+struct RecordLine {
+    std::int32_t setNumber = 0;
+    std::int32_t capNumber = 0;
+    std::int32_t totalNumber = 0;
+    RecordTexts texts;
+};
+RecordLine splitRecordLine(std::string_view line);
+
+// Stores the eight fields of a line in the record, all of them; a collection's record gets
+// the line's text bytes in one copy.
 void readRecordLine(std::string_view line, CapRecord& record);
+void storeRecordLine(const RecordLine& fields, CapRecord& record);
+void readRecordLine(std::string_view line, CapFields& record);
 
 // Appends the record as one line ended by CR LF. A text that holds ";", a line break or a NUL
 // would shift or split the record when read back, so there each line break (CR LF, LF CR, CR or
 // LF) becomes one blank, a NUL is dropped and ";" becomes ",".
+void appendRecordLine(const RecordLine& record, std::string& out);
 void appendRecordLine(const CapRecord& record, std::string& out);
+void appendRecordLine(const CapFields& record, std::string& out);
 
 // Writes every record in collection order by a walk, which leaves the last record current, in
-// blocks of about 1 MiB. An empty collection gives no block. Returns false as soon as a sink
-// call returns false; no block follows it, and the last record is current all the same.
+// blocks of about 1 MiB. The garbage that edits left among the texts is freed first. An empty
+// collection gives no block. Returns false as soon as a sink call returns false; no block follows
+// it, and the last record is current all the same.
 bool writeCollection(CapCollection& collection,
                      const std::function<bool(std::string_view block)>& sink);
 

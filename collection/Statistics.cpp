@@ -14,33 +14,41 @@ StatisticsFigures computeStatistics(CapCollection& collection) {
     return tally.figures();
 }
 
-void StatisticsTally::countCommon(const CapRecord& record) {
+void StatisticsTally::countCommon(std::int32_t setNumber, bool damaged) {
     ++figures_.recordCount;
-    if (record.setNumber > figures_.highestSet) {
-        figures_.highestSet = record.setNumber;
+    if (setNumber > figures_.highestSet) {
+        figures_.highestSet = setNumber;
     }
-    if (!record.damage.empty()) {
+    if (damaged) {
         ++figures_.damagedCount;
     }
 }
 
-void StatisticsTally::addAtFront(const CapRecord& record) {
-    countCommon(record);
+void StatisticsTally::addAtFront(std::int32_t setNumber, std::int32_t capNumber, bool damaged) {
+    countCommon(setNumber, damaged);
     // Now the walk meets this record first, so it wins a tie with the old biggest cap; a cap of
     // 0 or below never counts, as the walk starts from 0.
-    if (record.capNumber > 0 && record.capNumber >= figures_.biggestCap) {
-        figures_.biggestCap = record.capNumber;
-        figures_.biggestCapSet = record.setNumber;
+    if (capNumber > 0 && capNumber >= figures_.biggestCap) {
+        figures_.biggestCap = capNumber;
+        figures_.biggestCapSet = setNumber;
     }
 }
 
-void StatisticsTally::addAtEnd(const CapRecord& record) {
-    countCommon(record);
+void StatisticsTally::addAtEnd(std::int32_t setNumber, std::int32_t capNumber, bool damaged) {
+    countCommon(setNumber, damaged);
     // Strict, so among equal caps the first in collection order names the set.
-    if (record.capNumber > figures_.biggestCap) {
-        figures_.biggestCap = record.capNumber;
-        figures_.biggestCapSet = record.setNumber;
+    if (capNumber > figures_.biggestCap) {
+        figures_.biggestCap = capNumber;
+        figures_.biggestCapSet = setNumber;
     }
+}
+
+void StatisticsTally::addAtFront(const CapRecord& record) {
+    addAtFront(record.setNumber(), record.capNumber(), !record.damage().empty());
+}
+
+void StatisticsTally::addAtEnd(const CapRecord& record) {
+    addAtEnd(record.setNumber(), record.capNumber(), !record.damage().empty());
 }
 
 std::int32_t countCountryEntries(const std::vector<std::string>& entryTexts) {

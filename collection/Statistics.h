@@ -33,10 +33,13 @@ public:
 
     void addAtFront(const CapRecord& record);
     void addAtEnd(const CapRecord& record);
+    // The same from a record's three deciding values, for a reader that has them at hand.
+    void addAtFront(std::int32_t setNumber, std::int32_t capNumber, bool damaged);
+    void addAtEnd(std::int32_t setNumber, std::int32_t capNumber, bool damaged);
     const StatisticsFigures& figures() const { return figures_; }
 
 private:
-    void countCommon(const CapRecord& record);
+    void countCommon(std::int32_t setNumber, bool damaged);
 
     StatisticsFigures figures_;
 };

@@ -11,26 +11,28 @@ namespace {
 
 // A number column shows its number written out, so sorting by the number orders the rows as
 // their texts read.
-template <std::int32_t CapRecord::*field>
+template <std::int32_t (CapRecord::*field)() const>
 std::string numberText(const CapRecord& record, std::size_t /*limit*/) {
-    return textFromNumber(record.*field);
+    return textFromNumber((record.*field)());
 }
-template <std::int32_t CapRecord::*field> std::int32_t numberKey(const CapRecord& record) {
-    return record.*field;
+template <std::int32_t (CapRecord::*field)() const>
+std::int32_t numberKey(const CapRecord& record) {
+    return (record.*field)();
 }
-template <std::string CapRecord::*field>
+template <std::string_view (CapRecord::*field)() const>
 std::string text(const CapRecord& record, std::size_t limit) {
-    return (record.*field).substr(0, limit);
+    return std::string((record.*field)().substr(0, limit));
 }
-template <std::string CapRecord::*field> std::string_view textKey(const CapRecord& record) {
-    return record.*field;
+template <std::string_view (CapRecord::*field)() const>
+std::string_view textKey(const CapRecord& record) {
+    return (record.*field)();
 }
 
-template <std::int32_t CapRecord::*field>
+template <std::int32_t (CapRecord::*field)() const>
 constexpr ColumnRule numberColumn(Column column, std::string_view title, int width) {
     return {column, title, width, &numberText<field>, &numberKey<field>, nullptr};
 }
-template <std::string CapRecord::*field>
+template <std::string_view (CapRecord::*field)() const>
 constexpr ColumnRule textColumn(Column column, std::string_view title, int width) {
     return {column, title, width, &text<field>, nullptr, &textKey<field>};
 }

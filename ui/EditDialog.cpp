@@ -63,38 +63,38 @@ bool openEditWindow(toolkit::Toolkit& tk, const CapRecord& record, EditWindowSho
         }
     }
     nameEditWindowControls(tk);
-    tk.setText(Control::EditSetNumberField, textFromNumber(record.setNumber));
-    tk.setText(Control::EditCapNumberField, textFromNumber(record.capNumber));
-    tk.setText(Control::EditNameField, record.name);
-    tk.setText(Control::EditCountryField, record.country);
+    tk.setText(Control::EditSetNumberField, textFromNumber(record.setNumber()));
+    tk.setText(Control::EditCapNumberField, textFromNumber(record.capNumber()));
+    tk.setText(Control::EditNameField, record.name());
+    tk.setText(Control::EditCountryField, record.country());
     tk.setText(Control::EditFoundDatePicker, dateMask);
     const QDate found =
-        QDate::fromString(toolkit::toQString(record.foundDate), QLatin1String(dateFormat));
+        QDate::fromString(toolkit::toQString(record.foundDate()), QLatin1String(dateFormat));
     if (found.isValid()) {
         tk.setDate(Control::EditFoundDatePicker, found);
     }
     shown.date = tk.date(Control::EditFoundDatePicker);
-    shown.damage = damageInOneLine(record.damage);
+    shown.damage = damageInOneLine(std::string(record.damage()));
     tk.setText(Control::EditDamageField, shown.damage);
-    tk.setText(Control::EditImagePathField, record.imagePath);
+    tk.setText(Control::EditImagePathField, record.imagePath());
     return true;
 }
 
 void readEditWindow(const toolkit::Toolkit& tk, const EditWindowShown& shown, CapRecord& record) {
-    record.setNumber = numberFromText(tk.text(Control::EditSetNumberField));
-    record.capNumber = numberFromText(tk.text(Control::EditCapNumberField));
-    record.name = tk.text(Control::EditNameField);
-    record.country = tk.text(Control::EditCountryField);
+    record.setSetNumber(numberFromText(tk.text(Control::EditSetNumberField)));
+    record.setCapNumber(numberFromText(tk.text(Control::EditCapNumberField)));
+    record.setName(tk.text(Control::EditNameField));
+    record.setCountry(tk.text(Control::EditCountryField));
     // A date the user did not change never replaces what was stored, whatever form it had.
     const QDate date = tk.date(Control::EditFoundDatePicker);
     if (date != shown.date) {
-        record.foundDate = toolkit::fromQString(date.toString(QLatin1String(dateFormat)));
+        record.setFoundDate(toolkit::fromQString(date.toString(QLatin1String(dateFormat))));
     }
     const std::string damage = tk.text(Control::EditDamageField);
     if (damage != shown.damage) {
-        record.damage = damageFromOneLine(damage);
+        record.setDamage(damageFromOneLine(damage));
     }
-    record.imagePath = tk.text(Control::EditImagePathField);
+    record.setImagePath(tk.text(Control::EditImagePathField));
 }
 
 void closeEditWindow(toolkit::Toolkit& tk) {

@@ -27,7 +27,7 @@ protected:
         std::string names;
         for (std::int32_t i = 0; i < collection.count(); ++i) {
             names +=
-                (i ? "," : "") + toolkit::toQString(collection.selectAt(i)->name).toStdString();
+                (i ? "," : "") + toolkit::toQString(collection.selectAt(i)->name()).toStdString();
         }
         collection.selectAt(collection.count() - 1);
         return names;
@@ -72,9 +72,9 @@ TEST_F(FileCommandsTest, OpeningAddsTheFileFirstRecordInFrontAndTheOthersAtTheEn
     EXPECT_EQ(text(Control::CountryBox), "<alle>") << "the selection stays";
 
     CapRecord* a = app->program().collection.selectAt(0);
-    EXPECT_EQ(a->totalNumber, 7) << "no renumbering";
-    EXPECT_EQ(a->foundDate, "01.01.2001");
-    EXPECT_EQ(a->imagePath, "a.png");
+    EXPECT_EQ(a->totalNumber(), 7) << "no renumbering";
+    EXPECT_EQ(a->foundDate(), "01.01.2001");
+    EXPECT_EQ(a->imagePath(), "a.png");
 
     openFile(path("a.csv"));
     EXPECT_EQ(collectionNames(), "A,A,X,Y,B,C,B,C") << "a second time, every record twice";
@@ -126,16 +126,16 @@ TEST_F(FileCommandsTest, ReadingRulesReachTheWindow) {
     EXPECT_EQ(collectionNames(), "A,,,B,C");
     CapCollection& c = app->program().collection;
     const CapRecord* b = c.selectAt(3);
-    EXPECT_EQ((std::vector<std::int32_t>{b->setNumber, b->capNumber, b->totalNumber}),
+    EXPECT_EQ((std::vector<std::int32_t>{b->setNumber(), b->capNumber(), b->totalNumber()}),
               (std::vector<std::int32_t>{7, 8, 9}));
-    EXPECT_EQ(b->foundDate, "d");
-    EXPECT_EQ(b->country, "Land");
-    EXPECT_EQ(b->imagePath, "y") << "fields past the eighth are ignored";
+    EXPECT_EQ(b->foundDate(), "d");
+    EXPECT_EQ(b->country(), "Land");
+    EXPECT_EQ(b->imagePath(), "y") << "fields past the eighth are ignored";
     const CapRecord* shortLine = c.selectAt(1);
-    EXPECT_EQ(shortLine->setNumber, 4);
-    EXPECT_EQ(shortLine->capNumber, 5);
-    EXPECT_EQ(shortLine->totalNumber, 0);
-    EXPECT_EQ(*c.selectAt(2), CapRecord{}) << "an empty line is an empty record";
+    EXPECT_EQ(shortLine->setNumber(), 4);
+    EXPECT_EQ(shortLine->capNumber(), 5);
+    EXPECT_EQ(shortLine->totalNumber(), 0);
+    EXPECT_EQ(c.selectAt(2)->fields(), CapFields{}) << "an empty line is an empty record";
     EXPECT_EQ(countryEntries(), (std::vector<std::string>{"<alle>", "", "Land"}))
         << "the empty country is an entry too";
 }
@@ -308,13 +308,9 @@ TEST_F(FileCommandsTest, AFileOrFolderThatMayNotBeWrittenFailsWithANotice) {
     addRecords({"2;2;2;B;;;;"});
     app->program().modified = true;
 
-    openFile(path("fest.csv")); // opening asks for write access too
-    EXPECT_TRUE(inNoticeMode());
-    EXPECT_EQ(text(Control::StatusText), "Die Datei konnte nicht korrekt ge\xF6"
-                                         "ffnet werden.");
-    EXPECT_EQ(app->program().collection.count(), 1);
-    click(Control::OkButton);
-    EXPECT_TRUE(pump());
+    openFile(path("fest.csv")); // reading asks for no write access
+    EXPECT_FALSE(inNoticeMode());
+    EXPECT_EQ(app->program().collection.count(), 2);
 
     for (const QString& target : {path("fest.csv"), path("fest/neu.csv")}) {
         SCOPED_TRACE(target.toStdString());
@@ -332,12 +328,12 @@ TEST_F(FileCommandsTest, RoundTripKeepsEveryRecordAlsoWithSemicolonsAndLineBreak
     addRecords({"7;1;1;Altbräu;Deutschland;01.02.2003;;/bilder/a.png",
                 "7;2;2;Zeta \"Spezial\";Belgien;;  Rand ;", "-3;0;3;;;;;", "8;1;4;A;B;C;D;E"});
     CapCollection& collection = app->program().collection;
-    collection.selectAt(1)->name = cp("Bier;Bräu");
-    collection.selectAt(2)->damage = "Delle\r\nKratzer\nRost\rBeule\n\rEnde";
-    collection.selectAt(3)->country = std::string("Nul\0l", 5);
-    std::vector<CapRecord> before;
+    collection.selectAt(1)->setName(cp("Bier;Bräu"));
+    collection.selectAt(2)->setDamage("Delle\r\nKratzer\nRost\rBeule\n\rEnde");
+    collection.selectAt(3)->setCountry(std::string("Nul\0l", 5));
+    std::vector<CapFields> before;
     for (std::int32_t i = 0; i < collection.count(); ++i) {
-        before.push_back(*collection.selectAt(i));
+        before.push_back(collection.selectAt(i)->fields());
     }
     saveFile(path("rund.csv"));
 
@@ -351,7 +347,8 @@ TEST_F(FileCommandsTest, RoundTripKeepsEveryRecordAlsoWithSemicolonsAndLineBreak
     before[2].damage = "Delle Kratzer Rost Beule Ende";
     before[3].country = "Null";
     for (std::int32_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(*loaded.selectAt(i), before[static_cast<std::size_t>(i)]) << "record " << i;
+        EXPECT_EQ(loaded.selectAt(i)->fields(), before[static_cast<std::size_t>(i)])
+            << "record " << i;
     }
 }
 

@@ -460,7 +460,7 @@ TEST_F(RealDialogsTest, EveryDialogOnce) {
         click(Control::EditBrowseButton);
     }});
     EXPECT_TRUE(pump());
-    EXPECT_EQ(app->program().collection.selectAt(0)->imagePath,
+    EXPECT_EQ(app->program().collection.selectAt(0)->imagePath(),
               files.filePath(QStringLiteral("anders.png")).toStdString());
 
     clickRow(0);

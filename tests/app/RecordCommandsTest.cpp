@@ -26,7 +26,7 @@ protected:
     std::string names() {
         std::string all;
         for (std::int32_t i = 0; i < app->program().collection.count(); ++i) {
-            all += record(i).name;
+            all += record(i).name();
         }
         return all;
     }
@@ -36,11 +36,11 @@ TEST_F(RecordCommandsTest, AddNumbersCapsWithinTheSetAndTheWholeCollection) {
     setField(Control::SetNumberField, QStringLiteral("7"));
     add();
     add();
-    EXPECT_EQ(record(0).setNumber, 7);
-    EXPECT_EQ(record(0).capNumber, 1);
-    EXPECT_EQ(record(0).totalNumber, 1);
-    EXPECT_EQ(record(1).capNumber, 2) << "the form keeps its contents for the next cap";
-    EXPECT_EQ(record(1).totalNumber, 2);
+    EXPECT_EQ(record(0).setNumber(), 7);
+    EXPECT_EQ(record(0).capNumber(), 1);
+    EXPECT_EQ(record(0).totalNumber(), 1);
+    EXPECT_EQ(record(1).capNumber(), 2) << "the form keeps its contents for the next cap";
+    EXPECT_EQ(record(1).totalNumber(), 2);
     EXPECT_EQ(text(Control::TotalNumberField), "2");
     EXPECT_EQ(text(Control::StatusText),
               "Datensatz erstellt.\n\rDatensatz in Statistik aufgenommen.\r\nBereit");
@@ -48,13 +48,13 @@ TEST_F(RecordCommandsTest, AddNumbersCapsWithinTheSetAndTheWholeCollection) {
 
     setField(Control::CapNumberField, QStringLiteral("12"));
     add();
-    EXPECT_EQ(record(2).capNumber, 12) << "a typed cap number is taken as it is";
+    EXPECT_EQ(record(2).capNumber(), 12) << "a typed cap number is taken as it is";
 
     setField(Control::SetNumberField, QString());
     setField(Control::CapNumberField, QString());
     add();
-    EXPECT_EQ(record(3).setNumber, 0);
-    EXPECT_EQ(record(3).capNumber, 1) << "the records of set 0, the new one included";
+    EXPECT_EQ(record(3).setNumber(), 0);
+    EXPECT_EQ(record(3).capNumber(), 1) << "the records of set 0, the new one included";
     EXPECT_EQ(text(Control::StatisticsLine1), "Gesamtanzahl: 4");
 }
 
@@ -73,11 +73,11 @@ TEST_F(RecordCommandsTest, AddTakesEveryFieldOfTheForm) {
     setField(Control::ImagePathField, QStringLiteral("bilder/pils.png"));
     add();
     const CapRecord& r = record(0);
-    EXPECT_EQ(r.name, "Pils");
-    EXPECT_EQ(r.country, cp("Österreich")) << "the typed country";
-    EXPECT_EQ(r.foundDate, "03.02.2009");
-    EXPECT_EQ(r.damage, "Delle\r\nRost");
-    EXPECT_EQ(r.imagePath, "bilder/pils.png");
+    EXPECT_EQ(r.name(), "Pils");
+    EXPECT_EQ(r.country(), cp("Österreich")) << "the typed country";
+    EXPECT_EQ(r.foundDate(), "03.02.2009");
+    EXPECT_EQ(r.damage(), "Delle\r\nRost");
+    EXPECT_EQ(r.imagePath(), "bilder/pils.png");
     EXPECT_EQ(app->toolkit().entryCount(Control::CountryBox), 1)
         << "a typed country is not added to the list";
     EXPECT_EQ(shownNames(), std::vector<std::string>{"Pils"});
@@ -85,7 +85,7 @@ TEST_F(RecordCommandsTest, AddTakesEveryFieldOfTheForm) {
 
 TEST_F(RecordCommandsTest, UntouchedCountryBoxStoresAlle) {
     add();
-    EXPECT_EQ(record(0).country, "<alle>");
+    EXPECT_EQ(record(0).country(), "<alle>");
 }
 
 TEST_F(RecordCommandsTest, AnAddedRecordThatMissesTheFilterIsCountedButNotShown) {
@@ -101,7 +101,7 @@ TEST_F(RecordCommandsTest, AnAddedRecordThatMissesTheFilterIsCountedButNotShown)
     EXPECT_TRUE(pump());
     add();
     EXPECT_EQ(app->program().collection.count(), 2);
-    EXPECT_EQ(record(1).country, cp("Dänemark"));
+    EXPECT_EQ(record(1).country(), cp("Dänemark"));
     EXPECT_EQ(shownNames(), std::vector<std::string>{"Pils"});
     EXPECT_EQ(text(Control::StatisticsLine1), "Gesamtanzahl: 2");
 }
@@ -120,8 +120,8 @@ TEST_F(RecordCommandsTest, AddAfterAPreviewGoesBehindThePreviewedRecord) {
     ASSERT_EQ(app->toolkit().state(Control::RecordList), 1);
     add();
     EXPECT_EQ(app->program().collection.count(), 5);
-    EXPECT_EQ(record(2).name, "") << "right behind the previewed B";
-    EXPECT_EQ(record(2).totalNumber, 5);
+    EXPECT_EQ(record(2).name(), "") << "right behind the previewed B";
+    EXPECT_EQ(record(2).totalNumber(), 5);
 }
 
 TEST_F(RecordCommandsTest, DeleteWithoutASelectedRowIsANotice) {
@@ -156,8 +156,8 @@ TEST_F(RecordCommandsTest, DeleteRenumbersTheRest) {
     click(Control::DeleteButton);
     EXPECT_TRUE(pump());
     EXPECT_EQ(names(), "AC");
-    EXPECT_EQ(record(0).totalNumber, 1);
-    EXPECT_EQ(record(1).totalNumber, 2);
+    EXPECT_EQ(record(0).totalNumber(), 1);
+    EXPECT_EQ(record(1).totalNumber(), 2);
     EXPECT_EQ(text(Control::TotalNumberField), "2");
     EXPECT_EQ(text(Control::StatusText), cp("Datensatz gelöscht.\r\nBereit"));
     EXPECT_TRUE(app->program().modified);

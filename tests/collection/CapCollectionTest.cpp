@@ -13,7 +13,7 @@ namespace {
 CapCollection collectionOf(const std::string& names) {
     CapCollection collection;
     for (char name : names) {
-        collection.insertAfterCurrent().name = std::string(1, name);
+        collection.insertAfterCurrent().setName(std::string(1, name));
     }
     return collection;
 }
@@ -23,14 +23,14 @@ std::string namesOf(CapCollection& collection) {
     const std::int32_t keep = collection.currentPosition();
     std::string names;
     for (std::int32_t i = 0; i < collection.count(); ++i) {
-        names += collection.selectAt(i)->name;
+        names += collection.selectAt(i)->name();
     }
     collection.selectAt(keep);
     return names;
 }
 
 std::string currentName(const CapCollection& collection) {
-    return collection.current() ? collection.current()->name : "-";
+    return collection.current() ? std::string(collection.current()->name()) : "-";
 }
 
 struct Step {
@@ -53,7 +53,7 @@ TEST_P(CollectionSteps, OrderAndCurrentPosition) {
 }
 
 void insert(CapCollection& c, const char* name) {
-    c.insertAfterCurrent().name = name;
+    c.insertAfterCurrent().setName(name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,19 +156,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CapCollection, NewRecordIsEmpty) {
     CapCollection collection;
     const CapRecord& record = collection.insertAfterCurrent();
-    EXPECT_EQ(record, CapRecord{});
+    EXPECT_EQ(record.fields(), CapFields{});
 }
 
 TEST(CapCollection, ARecordInsertedAfterADeleteStartsEmpty) {
     CapCollection collection;
     CapRecord& kept = collection.insertAfterCurrent();
-    kept.name = "kept";
+    kept.setName("kept");
     CapRecord& gone = collection.insertAfterCurrent();
-    gone = CapRecord{7, 8, 9, std::string(100, 'n'), "c", "d", "damage", "path"};
+    gone.assign({7, 8, 9, std::string(100, 'n'), "c", "d", "damage", "path"});
     collection.deleteCurrent();
     EXPECT_EQ(collection.current(), &kept);
-    EXPECT_EQ(collection.insertAfterCurrent(), CapRecord{});
-    EXPECT_EQ(kept.name, "kept");
+    EXPECT_EQ(collection.insertAfterCurrent().fields(), CapFields{});
+    EXPECT_EQ(kept.name(), "kept");
     EXPECT_EQ(collection.count(), 2);
 }
 
@@ -182,7 +182,7 @@ TEST(CapCollection, NextWalksOnceAndStopsAtTheLast) {
     collection.reset();
     std::string visited;
     while (CapRecord* record = collection.next()) {
-        visited += record->name;
+        visited += record->name();
     }
     EXPECT_EQ(visited, "ABC");
     EXPECT_EQ(currentName(collection), "C");
@@ -193,21 +193,21 @@ TEST(CapCollection, NextWalksOnceAndStopsAtTheLast) {
 TEST(CapCollection, ReferencesSurviveInsertsAndDeletesOfOthers) {
     CapCollection collection;
     CapRecord& kept = collection.insertAfterCurrent();
-    kept.name = "kept";
+    kept.setName("kept");
     for (int i = 0; i < 10000; ++i) { // enough to make the owning sequence grow many times
         collection.reset();
         collection.insertAfterCurrent();
     }
     collection.selectAt(0);
     collection.deleteCurrent();
-    EXPECT_EQ(kept.name, "kept");
+    EXPECT_EQ(kept.name(), "kept");
     EXPECT_EQ(collection.selectAt(collection.count() - 1), &kept);
 }
 
 TEST(CapCollection, CountWithSetNumber) {
     CapCollection collection;
     for (std::int32_t set : {7, 0, 7, -3, 0, 0}) {
-        collection.insertAfterCurrent().setNumber = set;
+        collection.insertAfterCurrent().setSetNumber(set);
     }
     const struct {
         std::int32_t set;
@@ -224,11 +224,11 @@ TEST(CapCollection, CountWithSetNumber) {
 TEST(CapCollection, RenumberTotalsFollowsCollectionOrder) {
     CapCollection collection;
     for (std::int32_t total : {5, 2, 2}) {
-        collection.insertAfterCurrent().totalNumber = total;
+        collection.insertAfterCurrent().setTotalNumber(total);
     }
     collection.renumberTotals();
     for (std::int32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(collection.selectAt(i)->totalNumber, i + 1);
+        EXPECT_EQ(collection.selectAt(i)->totalNumber(), i + 1);
     }
     CapCollection empty;
     empty.renumberTotals();

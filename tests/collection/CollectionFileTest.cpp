@@ -110,26 +110,19 @@ TEST(LineSplitter, LinesLongerThanManyBlocks) {
 
 // ---- Fields ----
 
-CapRecord record(std::int32_t setNumber, std::int32_t capNumber, std::int32_t totalNumber,
+CapFields record(std::int32_t setNumber, std::int32_t capNumber, std::int32_t totalNumber,
                  std::string name, std::string foundDate, std::string country, std::string damage,
                  std::string imagePath) {
-    CapRecord r;
-    r.setNumber = setNumber;
-    r.capNumber = capNumber;
-    r.totalNumber = totalNumber;
-    r.name = std::move(name);
-    r.foundDate = std::move(foundDate);
-    r.country = std::move(country);
-    r.damage = std::move(damage);
-    r.imagePath = std::move(imagePath);
-    return r;
+    return {setNumber,         capNumber,           totalNumber,
+            std::move(name),   std::move(country),  std::move(foundDate),
+            std::move(damage), std::move(imagePath)};
 }
 
 TEST(ReadRecordLine, FieldsInTheirPlaces) {
     const struct {
         const char* what;
         std::string line;
-        CapRecord expected;
+        CapFields expected;
     } cases[] = {
         {"foundDate stands before country", "12;3;40;Pils;05.04.2008;Belgien;;C:\\Bilder\\pils.png",
          record(12, 3, 40, "Pils", "05.04.2008", "Belgien", "", "C:\\Bilder\\pils.png")},
@@ -155,19 +148,21 @@ TEST(ReadRecordLine, FieldsInTheirPlaces) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CapRecord fresh;
+        CapFields fresh;
         readRecordLine(c.line, fresh);
         EXPECT_EQ(fresh, c.expected);
-        // The loader may hand in a record that already holds something: all eight are stored.
-        CapRecord used = record(9, 9, 9, "n", "f", "c", "d", "i");
+        // A record of a collection that already holds something: all eight are stored.
+        CapCollection collection;
+        CapRecord& used = collection.insertAfterCurrent();
+        used.assign(record(9, 9, 9, "n", "f", "c", "d", "i"));
         readRecordLine(c.line, used);
-        EXPECT_EQ(used, c.expected);
+        EXPECT_EQ(used.fields(), c.expected);
     }
 }
 
 // ---- Writing ----
 
-std::string lineOf(const CapRecord& r) {
+std::string lineOf(const CapFields& r) {
     std::string out;
     appendRecordLine(r, out);
     return out;
@@ -179,7 +174,7 @@ TEST(AppendRecordLine, ExactBytes) {
     EXPECT_EQ(example, "12;3;40;Pils;05.04.2008;Belgien;;C:\\Bilder\\pils.png\r\n");
     EXPECT_EQ(example.size(), 53u);
 
-    EXPECT_EQ(lineOf(CapRecord{}), "0;0;0;;;;;\r\n");
+    EXPECT_EQ(lineOf(CapFields{}), "0;0;0;;;;;\r\n");
     EXPECT_EQ(lineOf(record(-5, int32Min, int32Max, "", "", "", "", "")),
               "-5;-2147483648;2147483647;;;;;\r\n");
     EXPECT_EQ(lineOf(record(1, 2, 3, "\xC4", "", "\xD6sterreich", "", "\x80\x81\xFF")),
@@ -213,13 +208,13 @@ TEST(AppendRecordLine, TextsThatWouldBreakTheLineAreMended) {
         {"a\r\0\nb"s, "a  b"}, // the NUL separates the CR from the LF
         {"Kratzer\r\nRost; verbogen\xE4", "Kratzer Rost, verbogen\xE4"},
     };
-    using Field = std::string CapRecord::*;
-    const Field fields[] = {&CapRecord::name, &CapRecord::foundDate, &CapRecord::country,
-                            &CapRecord::damage, &CapRecord::imagePath};
+    using Field = std::string CapFields::*;
+    const Field fields[] = {&CapFields::name, &CapFields::foundDate, &CapFields::country,
+                            &CapFields::damage, &CapFields::imagePath};
     for (const auto& c : cases) {
         for (std::size_t k = 0; k < std::size(fields); ++k) {
             SCOPED_TRACE(testing::Message() << testing::PrintToString(c.text) << " in text " << k);
-            CapRecord r;
+            CapFields r;
             r.*fields[k] = c.text;
             std::string expected = "0;0;0";
             for (std::size_t j = 0; j < std::size(fields); ++j) {
@@ -235,11 +230,11 @@ CapCollection numberedCollection(int count, std::size_t nameLength) {
     CapCollection collection;
     for (int i = 0; i < count; ++i) {
         CapRecord& r = collection.insertAfterCurrent();
-        r.setNumber = i % 50;
-        r.capNumber = i;
-        r.totalNumber = i + 1;
-        r.name = "Kronkorken " + std::to_string(i) + std::string(nameLength + i % 7, 'n');
-        r.country = "Belgien";
+        r.setSetNumber(i % 50);
+        r.setCapNumber(i);
+        r.setTotalNumber(i + 1);
+        r.setName("Kronkorken " + std::to_string(i) + std::string(nameLength + i % 7, 'n'));
+        r.setCountry("Belgien");
     }
     return collection;
 }
@@ -314,11 +309,11 @@ TEST(WriteCollection, StopsAtTheFirstFailingBlock) {
 
 // ---- Round trip ----
 
-std::vector<CapRecord> recordsOf(CapCollection& collection) {
-    std::vector<CapRecord> records;
+std::vector<CapFields> recordsOf(CapCollection& collection) {
+    std::vector<CapFields> records;
     collection.reset();
     while (const CapRecord* r = collection.next()) {
-        records.push_back(*r);
+        records.push_back(r->fields());
     }
     return records;
 }
@@ -333,7 +328,7 @@ std::string writeToString(CapCollection& collection) {
 }
 
 // Reads the bytes the way the program opens a file into an empty collection.
-std::vector<CapRecord> readBack(const std::string& file, std::size_t blockSize) {
+std::vector<CapFields> readBack(const std::string& file, std::size_t blockSize) {
     CapCollection collection;
     LineSplitter splitter;
     auto onLine = [&](std::string_view line) {
@@ -353,7 +348,7 @@ TEST(CollectionFileRoundTrip, EveryStorableTextComesBackUnchanged) {
             everyByte += static_cast<char>(b);
         }
     }
-    const std::vector<CapRecord> records = {
+    const std::vector<CapFields> records = {
         record(12, 3, 40, "Pils", "05.04.2008", "Belgien", "", "C:\\Bilder\\pils.png"),
         record(0, 0, 0, "", "", "", "", ""),
         record(-7, int32Min, int32Max, everyByte, "\"31.12.1999\"", " ", "\t\x80\x81", "\xFF"),
@@ -364,8 +359,8 @@ TEST(CollectionFileRoundTrip, EveryStorableTextComesBackUnchanged) {
         record(0, 0, 0, "", "", "", "", ""),
     };
     CapCollection collection;
-    for (const CapRecord& r : records) {
-        collection.insertAfterCurrent() = r;
+    for (const CapFields& r : records) {
+        collection.insertAfterCurrent().assign(r);
     }
     const std::string file = writeToString(collection);
     for (std::size_t blockSize : {std::size_t{1}, std::size_t{7}, file.size()}) {
@@ -376,13 +371,13 @@ TEST(CollectionFileRoundTrip, EveryStorableTextComesBackUnchanged) {
 
 TEST(CollectionFileRoundTrip, RecordsWithUnstorableTextsStayWhole) {
     CapCollection collection;
-    collection.insertAfterCurrent() =
-        record(1, 1, 1, "A;B", "01.01.2000", "Land\r\nZwei", "Kratzer\r\nRost\n\rDelle", "p");
-    collection.insertAfterCurrent() =
-        record(2, 2, 2, "N\0ame"s, "\r", "\n", ";\r\n;", "C:\\a;b\\c.png");
-    collection.insertAfterCurrent() = record(3, 3, 3, "Ende", "", "", "", "");
+    collection.insertAfterCurrent().assign(
+        record(1, 1, 1, "A;B", "01.01.2000", "Land\r\nZwei", "Kratzer\r\nRost\n\rDelle", "p"));
+    collection.insertAfterCurrent().assign(
+        record(2, 2, 2, "N\0ame"s, "\r", "\n", ";\r\n;", "C:\\a;b\\c.png"));
+    collection.insertAfterCurrent().assign(record(3, 3, 3, "Ende", "", "", "", ""));
 
-    const std::vector<CapRecord> expected = {
+    const std::vector<CapFields> expected = {
         record(1, 1, 1, "A,B", "01.01.2000", "Land Zwei", "Kratzer Rost Delle", "p"),
         record(2, 2, 2, "Name", " ", " ", ", ,", "C:\\a,b\\c.png"),
         record(3, 3, 3, "Ende", "", "", "", ""),

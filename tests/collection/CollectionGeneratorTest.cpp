@@ -12,16 +12,16 @@
 namespace dovra::bench {
 namespace {
 
-std::vector<CapRecord> recordsOf(CapCollection& collection) {
-    std::vector<CapRecord> records;
+std::vector<CapFields> recordsOf(CapCollection& collection) {
+    std::vector<CapFields> records;
     collection.reset();
     while (const CapRecord* record = collection.next()) {
-        records.push_back(*record);
+        records.push_back(record->fields());
     }
     return records;
 }
 
-std::vector<CapRecord> generated(std::int32_t count, std::uint32_t seed) {
+std::vector<CapFields> generated(std::int32_t count, std::uint32_t seed) {
     CapCollection collection;
     generateCollection(collection, count, seed);
     return recordsOf(collection);
@@ -36,39 +36,39 @@ bool isDate(const std::string& text) {
 }
 
 TEST(CollectionGenerator, SameSeedSameCollection) {
-    const std::vector<CapRecord> first = generated(3000, 42);
+    const std::vector<CapFields> first = generated(3000, 42);
     EXPECT_EQ(first, generated(3000, 42));
     EXPECT_NE(first, generated(3000, 43));
-    const std::vector<CapRecord> fewer = generated(1000, 42); // the count changes no record
+    const std::vector<CapFields> fewer = generated(1000, 42); // the count changes no record
     EXPECT_TRUE(std::equal(fewer.begin(), fewer.end(), first.begin()));
 }
 
 TEST(CollectionGenerator, AppendsBehindTheLastRecord) {
     CapCollection collection;
-    collection.insertAfterCurrent().name = "a";
-    collection.insertAfterCurrent().name = "b";
+    collection.insertAfterCurrent().setName("a");
+    collection.insertAfterCurrent().setName("b");
     collection.reset();
     generateCollection(collection, 1000, 7);
     ASSERT_EQ(collection.count(), 1002);
-    EXPECT_EQ(collection.selectAt(0)->name, "a");
-    EXPECT_EQ(collection.selectAt(1)->name, "b");
-    EXPECT_EQ(collection.selectAt(2)->totalNumber, 1);
+    EXPECT_EQ(collection.selectAt(0)->name(), "a");
+    EXPECT_EQ(collection.selectAt(1)->name(), "b");
+    EXPECT_EQ(collection.selectAt(2)->totalNumber(), 1);
     collection.selectAt(1001);
     generateCollection(collection, 1000, 7);
     EXPECT_EQ(collection.currentPosition(), 2001);
-    EXPECT_EQ(collection.current()->totalNumber, 1000);
+    EXPECT_EQ(collection.current()->totalNumber(), 1000);
 }
 
 TEST(CollectionGenerator, LooksLikeACollection) {
     constexpr std::int32_t count = 100'000;
-    const std::vector<CapRecord> records = generated(count, 1);
+    const std::vector<CapFields> records = generated(count, 1);
     ASSERT_EQ(records.size(), std::size_t{count});
 
     std::map<std::string, int> countries;
     int damaged = 0, twoLineDamages = 0, rare = 0, withUmlauts = 0;
     std::int32_t setSize = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const CapRecord& record = records[i];
+        const CapFields& record = records[i];
         SCOPED_TRACE(i);
         ASSERT_EQ(record.totalNumber, static_cast<std::int32_t>(i) + 1);
         if (i == 0 || record.setNumber != records[i - 1].setNumber) {

@@ -30,7 +30,7 @@ void fill(CapCollection& collection, char edition) {
     static const char* const countries[] = {"Deutschland", "Belgien", "\xD6sterreich", "Tschechien",
                                             "D\xE4nemark"};
     for (std::int32_t i = 0; i < capCount; ++i) {
-        CapRecord& r = collection.insertAfterCurrent();
+        CapFields r;
         r.setNumber = i / 40 + 1;
         r.capNumber = i % 40 + 1;
         r.totalNumber = i + 1;
@@ -42,6 +42,7 @@ void fill(CapCollection& collection, char edition) {
             r.damage = "Kratzer am Rand";
         }
         r.imagePath = "/home/sammler/Bilder/" + std::to_string(i) + edition + ".png";
+        collection.insertAfterCurrent().assign(r);
     }
 }
 

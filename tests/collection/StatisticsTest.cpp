@@ -23,8 +23,8 @@ struct Cap {
     std::string damage;
 };
 
-CapRecord recordOf(const Cap& cap) {
-    CapRecord r;
+CapFields recordOf(const Cap& cap) {
+    CapFields r;
     r.setNumber = cap.setNumber;
     r.capNumber = cap.capNumber;
     r.damage = cap.damage;
@@ -34,7 +34,7 @@ CapRecord recordOf(const Cap& cap) {
 CapCollection collectionOf(const std::vector<Cap>& caps) {
     CapCollection collection;
     for (const Cap& cap : caps) {
-        collection.insertAfterCurrent() = recordOf(cap);
+        collection.insertAfterCurrent().assign(recordOf(cap));
     }
     return collection;
 }
@@ -166,11 +166,14 @@ TEST(StatisticsTally, FollowsTheWalkAtFrontAndEnd) {
         StatisticsTally tally(computeStatistics(collection));
         if (c.atFront) {
             collection.reset();
-            tally.addAtFront(recordOf(c.added));
-        } else {
-            tally.addAtEnd(recordOf(c.added));
         }
-        collection.insertAfterCurrent() = recordOf(c.added);
+        CapRecord& added = collection.insertAfterCurrent();
+        added.assign(recordOf(c.added));
+        if (c.atFront) {
+            tally.addAtFront(added);
+        } else {
+            tally.addAtEnd(added);
+        }
         EXPECT_EQ(tally.figures(), computeStatistics(collection));
     }
 }
@@ -194,15 +197,20 @@ TEST(StatisticsTally, EqualsComputeStatisticsAfterRandomInsertions) {
         CapCollection collection = collectionOf(start);
         StatisticsTally tally(computeStatistics(collection));
         for (int step = 0; step < 30; ++step) {
-            const CapRecord added = recordOf(randomCap());
-            if (draw(0, 2) == 0) {
+            const CapFields fields = recordOf(randomCap());
+            const bool atFront = draw(0, 2) == 0;
+            if (atFront) {
                 collection.reset();
-                tally.addAtFront(added);
             } else {
                 collection.selectAt(collection.count() - 1);
+            }
+            CapRecord& added = collection.insertAfterCurrent();
+            added.assign(fields);
+            if (atFront) {
+                tally.addAtFront(added);
+            } else {
                 tally.addAtEnd(added);
             }
-            collection.insertAfterCurrent() = added;
             ASSERT_EQ(tally.figures(), computeStatistics(collection)) << "step " << step;
         }
     }

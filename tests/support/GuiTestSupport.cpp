@@ -92,14 +92,9 @@ void ProgramTest::addRecords(const std::vector<std::string>& records) {
         CapCollection& collection = app->program().collection;
         collection.selectAt(collection.count() - 1);
         CapRecord& record = collection.insertAfterCurrent();
-        record.setNumber = numberFromText(fields[0]);
-        record.capNumber = numberFromText(fields[1]);
-        record.totalNumber = numberFromText(fields[2]);
-        record.name = fields[3];
-        record.country = fields[4];
-        record.foundDate = fields[5];
-        record.damage = fields[6];
-        record.imagePath = fields[7];
+        record.assign({numberFromText(fields[0]), numberFromText(fields[1]),
+                       numberFromText(fields[2]), fields[3], fields[4], fields[5], fields[6],
+                       fields[7]});
     }
     refreshList(app->program());
 }

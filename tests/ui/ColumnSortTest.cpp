@@ -31,7 +31,8 @@ TEST_F(ColumnSortTest, EachClickOnAColumnFlipsItsDirection) {
     EXPECT_EQ(column(0), (std::vector<std::string>{"-2", "5", "9", "10"})) << "9 before 10";
     clickColumnTitle(0);
     EXPECT_EQ(column(0), (std::vector<std::string>{"10", "9", "5", "-2"}));
-    EXPECT_EQ(app->program().collection.selectAt(0)->name, "a") << "the collection keeps its order";
+    EXPECT_EQ(app->program().collection.selectAt(0)->name(), "a")
+        << "the collection keeps its order";
 }
 
 TEST_F(ColumnSortTest, DirectionsBelongToTheColumns) {
@@ -122,7 +123,7 @@ TEST_F(ColumnSortTest, TheSelectionStaysAtItsRowAndStandsForTheRecordMovedThere)
     EXPECT_TRUE(pump());
     std::string left;
     for (std::int32_t i = 0; i < app->program().collection.count(); ++i) {
-        left += app->program().collection.selectAt(i)->name;
+        left += app->program().collection.selectAt(i)->name();
     }
     EXPECT_EQ(left, "acd") << "b, which the third row showed after the sort, went";
 }

@@ -75,7 +75,7 @@ TEST_F(DatePickerTest, ATypedDateIsWhatAnAddStores) {
     click(Control::AddButton);
     EXPECT_TRUE(pump());
     ASSERT_EQ(app->program().collection.count(), 1);
-    EXPECT_EQ(app->program().collection.selectAt(0)->foundDate, "03.05.2019");
+    EXPECT_EQ(app->program().collection.selectAt(0)->foundDate(), "03.05.2019");
 }
 
 TEST_F(DatePickerTest, TheEditDialogsPickerTakesATypedDateToo) {
@@ -93,8 +93,8 @@ TEST_F(DatePickerTest, TheEditDialogsPickerTakesATypedDateToo) {
             },
             [&] { app->toolkit().window(WindowNumber::Edit)->close(); }});
     EXPECT_TRUE(pump());
-    EXPECT_EQ(app->program().collection.selectAt(0)->foundDate, "03.05.2019");
-    EXPECT_EQ(app->program().collection.selectAt(0)->damage, "");
+    EXPECT_EQ(app->program().collection.selectAt(0)->foundDate(), "03.05.2019");
+    EXPECT_EQ(app->program().collection.selectAt(0)->damage(), "");
 }
 
 // The short date after ResetButton is the German window system's, whatever this machine's
@@ -112,7 +112,7 @@ TEST_F(DatePickerTest, TheShortDateAfterResetIsDayPointMonthPointFourDigitYear) 
     click(Control::AddButton);
     EXPECT_TRUE(pump());
     ASSERT_EQ(app->program().collection.count(), 1);
-    EXPECT_EQ(app->program().collection.selectAt(0)->foundDate, "03.02.1999");
+    EXPECT_EQ(app->program().collection.selectAt(0)->foundDate(), "03.02.1999");
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -76,10 +76,10 @@ TEST_F(EditDialogTest, TheWindowAndItsFields) {
 }
 
 TEST_F(EditDialogTest, ClosingUntouchedWritesBackTheSameRecord) {
-    const CapRecord before = record(0);
+    const CapFields before = record(0).fields();
     clickRow(0);
     edit({});
-    EXPECT_EQ(record(0), before);
+    EXPECT_EQ(record(0).fields(), before);
     EXPECT_FALSE(app->program().modified) << "nothing changed, nothing to save";
 }
 
@@ -88,7 +88,7 @@ TEST_F(EditDialogTest, ANameChangeShowsInTheListAndCountsAsAChange) {
     const std::string status = text(Control::StatusText);
     edit({[&] { replaceText(Control::EditNameField, QStringLiteral("Pilsner Urquell")); }});
     EXPECT_EQ(app->program().collection.currentPosition(), 2) << "the refresh walked";
-    EXPECT_EQ(record(0).name, "Pilsner Urquell");
+    EXPECT_EQ(record(0).name(), "Pilsner Urquell");
     EXPECT_EQ(shownNames()[0], "Pilsner Urquell");
     EXPECT_EQ(app->toolkit().state(Control::RecordList), -1);
     EXPECT_EQ(text(Control::TotalNumberField), "1");
@@ -105,18 +105,18 @@ TEST_F(EditDialogTest, NumbersAreReadByTheSharedRule) {
             replaceText(Control::EditSetNumberField, QString::fromUtf8(typed));
             replaceText(Control::EditCapNumberField, QString::fromUtf8(typed));
         }});
-        EXPECT_EQ(record(0).setNumber, expected) << typed;
-        EXPECT_EQ(record(0).capNumber, expected) << typed;
-        EXPECT_EQ(record(0).totalNumber, 1) << "the running number is not touched";
+        EXPECT_EQ(record(0).setNumber(), expected) << typed;
+        EXPECT_EQ(record(0).capNumber(), expected) << typed;
+        EXPECT_EQ(record(0).totalNumber(), 1) << "the running number is not touched";
     }
 }
 
 TEST_F(EditDialogTest, AnUntouchedDateNeverReplacesTheStoredOne) {
     for (std::int32_t row : {0, 1, 2}) { // a date, an empty text, a text that is no date
-        const std::string stored = record(row).foundDate;
+        const std::string stored(record(row).foundDate());
         clickRow(row);
         edit({});
-        EXPECT_EQ(record(row).foundDate, stored);
+        EXPECT_EQ(record(row).foundDate(), stored);
     }
     clickRow(0);
     edit({[&] {
@@ -124,16 +124,16 @@ TEST_F(EditDialogTest, AnUntouchedDateNeverReplacesTheStoredOne) {
         widget<QDateEdit>(Control::EditFoundDatePicker)->setFocus();
         QTest::keyClick(widget(Control::EditFoundDatePicker), Qt::Key_Up); // the day, one up
     }});
-    EXPECT_EQ(record(0).foundDate, "06.04.2008");
+    EXPECT_EQ(record(0).foundDate(), "06.04.2008");
 }
 
 TEST_F(EditDialogTest, DamageWithLineBreaksInOneLine) {
-    app->program().collection.selectAt(1)->damage = "Delle\r\nRost\nKratzer";
+    app->program().collection.selectAt(1)->setDamage("Delle\r\nRost\nKratzer");
     clickRow(1);
     edit({[&] {
         EXPECT_EQ(shownText(Control::EditDamageField), QStringLiteral("Delle ¶ Rost ¶ Kratzer"));
     }});
-    EXPECT_EQ(record(1).damage, "Delle\r\nRost\nKratzer") << "untouched, given back unchanged";
+    EXPECT_EQ(record(1).damage(), "Delle\r\nRost\nKratzer") << "untouched, given back unchanged";
     clickRow(1);
     edit({[&] {
         auto* field = widget<QLineEdit>(Control::EditDamageField);
@@ -141,7 +141,7 @@ TEST_F(EditDialogTest, DamageWithLineBreaksInOneLine) {
         field->end(false);
         typeChars(field, QStringLiteral("!"));
     }});
-    EXPECT_EQ(record(1).damage, "Delle\r\nRost\r\nKratzer!");
+    EXPECT_EQ(record(1).damage(), "Delle\r\nRost\r\nKratzer!");
 }
 
 TEST_F(EditDialogTest, FieldsRefuseWhatARecordCannotHold) {
@@ -151,7 +151,7 @@ TEST_F(EditDialogTest, FieldsRefuseWhatARecordCannotHold) {
         widget<QLineEdit>(Control::EditNameField)->end(false);
         typeChars(widget(Control::EditNameField), QStringLiteral(";\u0142x"));
     }});
-    EXPECT_EQ(record(0).name, "Pilsx");
+    EXPECT_EQ(record(0).name(), "Pilsx");
 }
 
 TEST_F(EditDialogTest, BrowseFillsThePathFieldOnly) {
@@ -165,7 +165,7 @@ TEST_F(EditDialogTest, BrowseFillsThePathFieldOnly) {
                   << "cancel keeps it";
           },
           [&] { QTest::mouseClick(widget(Control::EditBrowseButton), Qt::LeftButton); }});
-    EXPECT_EQ(record(0).imagePath, "/bilder/neu.png");
+    EXPECT_EQ(record(0).imagePath(), "/bilder/neu.png");
     EXPECT_EQ(app->toolkit().picture(previewPicture), before) << "no picture is loaded";
     ASSERT_EQ(dialogs.fileRequests().size(), 2u);
     EXPECT_EQ(dialogs.fileRequests()[0].title, QStringLiteral("Bild laden"));
@@ -180,7 +180,7 @@ TEST_F(EditDialogTest, TheMainWindowsCloseBoxClosesOnlyTheDialog) {
             [&] { app->toolkit().window(WindowNumber::Main)->close(); }});
     EXPECT_TRUE(pump()) << "the program keeps running";
     EXPECT_EQ(editWindow(), nullptr);
-    EXPECT_EQ(record(0).name, "Neu");
+    EXPECT_EQ(record(0).name(), "Neu");
 }
 
 TEST_F(EditDialogTest, OtherCommandsDoNothingWhileItIsOpenNorLater) {
@@ -214,8 +214,8 @@ TEST_F(EditDialogTest, ASortWhileItIsOpenStillEditsTheRecordOpened) {
               EXPECT_EQ(shownNames()[0], "Alt") << "sorted while the dialog waits";
               replaceText(Control::EditNameField, QStringLiteral("Pilsener"));
           }});
-    EXPECT_EQ(record(0).name, "Pilsener");
-    EXPECT_EQ(record(2).name, "Alt");
+    EXPECT_EQ(record(0).name(), "Pilsener");
+    EXPECT_EQ(record(2).name(), "Alt");
 }
 
 } // namespace

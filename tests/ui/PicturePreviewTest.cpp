@@ -372,7 +372,7 @@ TEST_F(PicturePreviewTest, TheEditDialogsBrowseRefusesAPathTheCollectionCannotHo
                 }});
         EXPECT_TRUE(pump());
         ASSERT_EQ(app->toolkit().window(WindowNumber::Edit), nullptr);
-        EXPECT_EQ(app->program().collection.selectAt(0)->imagePath, "a.png");
+        EXPECT_EQ(app->program().collection.selectAt(0)->imagePath(), "a.png");
         EXPECT_FALSE(app->program().modified);
         EXPECT_EQ(view()->shown(), before);
         EXPECT_FALSE(widget(Control::EditButton)->isEnabled()) << "notice mode";

@@ -157,10 +157,10 @@ TEST_F(TextFieldsTest, AChangeToACutFieldWorksOnTheWholeText) {
         steps.insert(steps.end(), c.keys.begin(), c.keys.end());
         editRowZero(steps);
         CapRecord& record = *app->program().collection.selectAt(0);
-        EXPECT_EQ(record.name.size(), c.expected.size());
-        EXPECT_TRUE(record.name == c.expected);
+        EXPECT_EQ(record.name().size(), c.expected.size());
+        EXPECT_TRUE(record.name() == c.expected);
         EXPECT_EQ(app->program().modified, c.expected != name) << "only a change counts";
-        record.name = name;
+        record.setName(name);
         app->program().modified = false;
     }
 }

@@ -514,6 +514,19 @@ void Toolkit::addEntry(Control control, int index, std::string_view text) {
     box->insertItem(at, toQString(text.substr(0, shownTextLimit)));
 }
 
+void Toolkit::removeEntriesFrom(Control control, int index) {
+    EventQueue::Silence silence(events_);
+    auto* box = qobject_cast<QComboBox*>(widget(control));
+    std::vector<std::string>& mirror = entries_[number(control)];
+    if (!box || index < 0 || index >= static_cast<int>(mirror.size())) {
+        return;
+    }
+    for (int entry = static_cast<int>(mirror.size()) - 1; entry >= index; --entry) {
+        box->removeItem(entry);
+    }
+    mirror.resize(static_cast<std::size_t>(index));
+}
+
 std::string Toolkit::entryText(Control control, int entry) const {
     const std::vector<std::string>& mirror = entryTexts(control);
     return entry >= 0 && entry < static_cast<int>(mirror.size()) ? mirror[entry] : std::string();

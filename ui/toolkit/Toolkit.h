@@ -94,6 +94,8 @@ public:
     void setState(Control control, int state);
     int entryCount(Control control) const;
     void addEntry(Control control, int index, std::string_view text);
+    // Takes back the entries from that index on: for a command that cannot finish.
+    void removeEntriesFrom(Control control, int index);
     std::string entryText(Control control, int entry) const;
     const std::vector<std::string>& entryTexts(Control control) const;
     void enable(Control control, bool enabled);

@@ -1,0 +1,287 @@
+#include "RecordBlock.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <sys/mman.h>
+
+namespace dovra {
+
+namespace {
+
+constexpr std::size_t hugePage = std::size_t{2} << 20;
+constexpr std::size_t firstArenaBytes = std::size_t{64} << 10;
+// Offsets are 32 bits, and one value means "no texts".
+constexpr std::size_t arenaLimit = 0xFFFFFFFEu;
+
+void askForHugePages(void* memory, std::size_t size) {
+    // Only advice: where the kernel gives none, the memory works all the same.
+    if (size >= hugePage) {
+        ::madvise(memory, size, MADV_HUGEPAGE);
+    }
+}
+
+char* mapMemory(std::size_t size) {
+    void* memory =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    askForHugePages(memory, size);
+    return static_cast<char*>(memory);
+}
+
+std::size_t lengthBytes(std::size_t length) {
+    std::size_t count = 1;
+    while (length >= 0x80) {
+        length >>= 7;
+        ++count;
+    }
+    return count;
+}
+
+char* putLength(char* at, std::size_t length) {
+    while (length >= 0x80) {
+        *at++ = static_cast<char>((length & 0x7F) | 0x80);
+        length >>= 7;
+    }
+    *at++ = static_cast<char>(length);
+    return at;
+}
+
+const char* getLength(const char* at, std::size_t& length) {
+    length = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) {
+            return at;
+        }
+    }
+}
+
+std::size_t groupSize(const RecordTexts& texts) {
+    std::size_t size = 0;
+    for (const std::string_view text : texts) {
+        size += lengthBytes(text.size()) + text.size();
+    }
+    return size;
+}
+
+} // namespace
+
+RecordBlock* RecordBlock::create() {
+    // Twice the size, so that an aligned block lies inside; the rest goes back at once.
+    char* mapped = mapMemory(2 * bytes);
+    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::size_t lead = (bytes - address % bytes) % bytes;
+    if (lead > 0) {
+        ::munmap(mapped, lead);
+    }
+    ::munmap(mapped + lead + bytes, bytes - lead);
+    char* memory = mapped + lead;
+    askForHugePages(memory, bytes);
+    return new (memory) RecordBlock();
+}
+
+void RecordBlock::destroy(RecordBlock* block) {
+    block->~RecordBlock();
+    ::munmap(block, bytes);
+}
+
+RecordBlock::~RecordBlock() {
+    if (arena_) {
+        ::munmap(arena_, arenaCapacity_);
+    }
+}
+
+RecordBlock& RecordBlock::of(const CapRecord& record) {
+    const auto address = reinterpret_cast<std::uintptr_t>(&record);
+    return *reinterpret_cast<RecordBlock*>(address - address % bytes);
+}
+
+CapRecord* RecordBlock::handOut() {
+    if (handedOut_ == capacity) {
+        return nullptr;
+    }
+    return new (&records()[handedOut_++]) CapRecord();
+}
+
+RecordTexts RecordBlock::texts(std::uint32_t at) const {
+    RecordTexts texts;
+    if (at == CapRecord::noTexts) {
+        return texts;
+    }
+    std::size_t lengths[textFieldCount];
+    const char* read = arena_ + at;
+    for (std::size_t& length : lengths) {
+        read = getLength(read, length);
+    }
+    for (std::size_t k = 0; k < textFieldCount; ++k) {
+        texts[k] = std::string_view(read, lengths[k]);
+        read += lengths[k];
+    }
+    return texts;
+}
+
+std::size_t RecordBlock::groupBytes(std::uint32_t at) const {
+    return at == CapRecord::noTexts ? 0 : groupSize(texts(at));
+}
+
+bool RecordBlock::holds(const RecordTexts& texts) const {
+    return std::any_of(texts.begin(), texts.end(), [&](std::string_view text) {
+        return !text.empty() && text.data() >= arena_ && text.data() < arena_ + arenaCapacity_;
+    });
+}
+
+void RecordBlock::reserve(std::size_t more) {
+    const std::size_t needed = arenaSize_ + more;
+    if (needed <= arenaCapacity_) {
+        return;
+    }
+    std::size_t capacity = std::max(arenaCapacity_, firstArenaBytes);
+    while (capacity < needed) {
+        capacity *= 2;
+    }
+    if (!arena_) {
+        arena_ = mapMemory(capacity);
+    } else {
+        // The kernel moves the pages, not their bytes.
+        void* grown = ::mremap(arena_, arenaCapacity_, capacity, MREMAP_MAYMOVE);
+        if (grown == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        arena_ = static_cast<char*>(grown);
+        askForHugePages(arena_, capacity);
+    }
+    arenaCapacity_ = capacity;
+}
+
+std::uint32_t RecordBlock::store(const RecordTexts& texts) {
+    const std::size_t size = groupSize(texts);
+    if (size == textFieldCount) {
+        return CapRecord::noTexts; // five zero lengths
+    }
+    const bool mayMove = arenaSize_ + size > arenaCapacity_ || arenaSize_ + size > arenaLimit;
+    if (mayMove && holds(texts)) {
+        // Growing may move the arena under the texts to be stored: copy them out first.
+        const std::string copy = std::string(texts[0]) + std::string(texts[1]) +
+                                 std::string(texts[2]) + std::string(texts[3]) +
+                                 std::string(texts[4]);
+        RecordTexts copied;
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < textFieldCount; ++k) {
+            copied[k] = std::string_view(copy).substr(from, texts[k].size());
+            from += texts[k].size();
+        }
+        return store(copied);
+    }
+    if (arenaSize_ + size > arenaLimit) {
+        compact();
+        if (arenaSize_ + size > arenaLimit) {
+            throw std::bad_alloc();
+        }
+    }
+    reserve(size);
+    const auto at = static_cast<std::uint32_t>(arenaSize_);
+    char* write = arena_ + arenaSize_;
+    for (const std::string_view text : texts) {
+        write = putLength(write, text.size());
+    }
+    for (const std::string_view text : texts) {
+        if (!text.empty()) { // an empty view may have no address at all
+            std::memcpy(write, text.data(), text.size());
+            write += text.size();
+        }
+    }
+    arenaSize_ += size;
+    return at;
+}
+
+void RecordBlock::release(std::uint32_t at) {
+    garbage_ += groupBytes(at);
+}
+
+void RecordBlock::compact() {
+    if (garbage_ == 0) {
+        return;
+    }
+    const std::size_t live = arenaSize_ - garbage_;
+    char* fresh = nullptr;
+    std::size_t capacity = firstArenaBytes;
+    while (capacity < live) {
+        capacity *= 2;
+    }
+    if (live > 0) {
+        try {
+            fresh = mapMemory(capacity);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
+    std::size_t size = 0;
+    for (std::uint32_t slot = 0; slot < handedOut_; ++slot) {
+        CapRecord& record = records()[slot];
+        if (record.textsAt_ == CapRecord::noTexts) {
+            continue;
+        }
+        const std::size_t bytes = groupBytes(record.textsAt_);
+        std::memcpy(fresh + size, arena_ + record.textsAt_, bytes);
+        record.textsAt_ = static_cast<std::uint32_t>(size);
+        size += bytes;
+    }
+    ::munmap(arena_, arenaCapacity_);
+    arena_ = fresh;
+    arenaCapacity_ = fresh ? capacity : 0;
+    arenaSize_ = size;
+    garbage_ = 0;
+}
+
+// The record's side: every text goes through its block.
+
+std::string_view CapRecord::text(TextField field) const {
+    if (textsAt_ == noTexts) {
+        return {};
+    }
+    return RecordBlock::of(*this).texts(textsAt_)[static_cast<std::size_t>(field)];
+}
+
+RecordTexts CapRecord::texts() const {
+    return RecordBlock::of(*this).texts(textsAt_);
+}
+
+void CapRecord::setTexts(const RecordTexts& texts) {
+    RecordBlock& block = RecordBlock::of(*this);
+    const std::uint32_t at = block.store(texts);
+    block.release(textsAt_);
+    textsAt_ = at;
+}
+
+void CapRecord::setText(TextField field, std::string_view text) {
+    RecordTexts all = texts();
+    if (all[static_cast<std::size_t>(field)] == text) {
+        return;
+    }
+    all[static_cast<std::size_t>(field)] = text;
+    setTexts(all);
+}
+
+CapFields CapRecord::fields() const {
+    const RecordTexts all = texts();
+    return {setNumber_,          capNumber_,          totalNumber_,        std::string(all[0]),
+            std::string(all[2]), std::string(all[1]), std::string(all[3]), std::string(all[4])};
+}
+
+void CapRecord::assign(const CapFields& fields) {
+    setNumber_ = fields.setNumber;
+    capNumber_ = fields.capNumber;
+    totalNumber_ = fields.totalNumber;
+    setTexts({fields.name, fields.foundDate, fields.country, fields.damage, fields.imagePath});
+}
+
+bool CapRecord::operator==(const CapFields& fields) const {
+    return this->fields() == fields;
+}
+
+} // namespace dovra

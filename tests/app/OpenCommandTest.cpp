@@ -1,0 +1,214 @@
+// The open command against files that are not what a collection file should be: pipes, devices,
+// sockets, a file that grows while it is read, and a file larger than the memory there is.
+#include "support/GuiTestSupport.h"
+#include "ui/toolkit/Text.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace dovra::test {
+namespace {
+
+std::size_t virtualKilobytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    std::size_t size = 0;
+    while (status && std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmSize:", 7) == 0) {
+            size = std::strtoull(line + 7, nullptr, 10);
+        }
+    }
+    if (status) {
+        std::fclose(status);
+    }
+    return size;
+}
+
+// What differs from the expected state, one line each; empty when nothing does.
+std::string differences(const std::vector<std::pair<std::string, std::string>>& seenWanted) {
+    std::string found;
+    for (const auto& [seen, wanted] : seenWanted) {
+        if (seen != wanted) {
+            found += "seen \"" + seen + "\", wanted \"" + wanted + "\"\n";
+        }
+    }
+    return found;
+}
+
+class OpenCommandTest : public ProgramTest {
+protected:
+    QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
+    bool inNoticeMode() { return !widget(Control::AddButton)->isEnabled(); }
+    std::vector<std::string> countryEntries() {
+        return app->toolkit().entryTexts(Control::CountryBox);
+    }
+
+    // Runs in a child process: ends it with 0 when the open left everything as it was.
+    [[noreturn]] void openUnderAMemoryLimit(const QString& file) {
+        addRecords({"1;1;1;Erster;Belgien;;;", "2;1;2;Zweiter;Dänemark;;;"});
+        app->program().modified = true; // records nobody has saved yet
+        const std::vector<std::string> entriesBefore = countryEntries();
+        const std::size_t headroom = 100 << 20;
+        const rlimit limit{virtualKilobytes() * 1024 + headroom, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            std::fputs("setrlimit failed\n", stderr);
+            std::_Exit(2);
+        }
+        openFile(file);
+        CapCollection& collection = app->program().collection;
+        const std::string names = [&] {
+            std::string all;
+            for (const std::string& name : shownNames()) {
+                all += name + ",";
+            }
+            return all;
+        }();
+        const std::string found = differences({
+            {text(Control::StatusText), cp("Die Datei ist zu groß, um sie zu öffnen.")},
+            {inNoticeMode() ? "notice" : "plain", "notice"},
+            {std::to_string(collection.count()), "2"},
+            {std::string(collection.selectAt(0)->name()) + "," +
+                 std::string(collection.selectAt(1)->name()),
+             "Erster,Zweiter"},
+            {names, "Erster,Zweiter,"},
+            {countryEntries() == entriesBefore ? "same entries" : "other entries", "same entries"},
+            {app->program().modified ? "modified" : "saved", "modified"},
+            {text(Control::StatisticsLine1), "Gesamtanzahl: 2"},
+            {std::to_string(widget<QProgressBar>(Control::ProgressBar)->value()), "0"},
+        });
+        std::fputs(found.c_str(), stderr);
+        std::_Exit(found.empty() ? 0 : 1);
+    }
+
+    // Runs in a child process: opens the file under an address-space limit of `budget` bytes
+    // more than the process has now; ends it with 0 when every line became a record.
+    [[noreturn]] void openWithinABudget(const QString& file, std::size_t budget,
+                                        std::int32_t lines) {
+        const std::size_t before = virtualKilobytes();
+        const rlimit limit{before * 1024 + budget, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            std::_Exit(2);
+        }
+        openFile(file);
+        const std::string found = differences({
+            {text(Control::StatusText), cp("Datei geöffnet.\r\nBereit.")},
+            {std::to_string(app->program().collection.count()), std::to_string(lines)},
+            {std::to_string(app->toolkit().entryCount(Control::RecordList)), std::to_string(lines)},
+        });
+        std::fputs(found.c_str(), stderr);
+        std::_Exit(found.empty() ? 0 : 1);
+    }
+
+    QTemporaryDir folder;
+};
+
+// A socket file that stays bound while the test runs.
+class BoundSocket {
+public:
+    explicit BoundSocket(const std::string& path) : socket_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        bound_ = ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~BoundSocket() { ::close(socket_); }
+    bool bound() const { return bound_; }
+
+private:
+    int socket_;
+    bool bound_ = false;
+};
+
+TEST_F(OpenCommandTest, OnlyARegularFileIsReadAndNothingWaitsForAWriter) {
+    addRecords({"1;1;1;Vorher;Belgien;;;"});
+    ASSERT_EQ(::mkfifo(path("rohr").toLocal8Bit().constData(), 0600), 0);
+    BoundSocket socket(path("sockel").toStdString());
+    ASSERT_TRUE(socket.bound());
+    // A pipe nobody writes into would wait for ever, a device without end would fill the
+    // memory: the alarm ends the test instead of hanging it.
+    ::alarm(120);
+    const QString notRegular[] = {path("rohr"),
+                                  QStringLiteral("/dev/zero"),
+                                  QStringLiteral("/dev/urandom"),
+                                  QStringLiteral("/dev/null"),
+                                  path("sockel"),
+                                  folder.path()};
+    for (const QString& target : notRegular) {
+        SCOPED_TRACE(target.toStdString());
+        openFile(target);
+        EXPECT_TRUE(inNoticeMode());
+        EXPECT_EQ(text(Control::StatusText), "Die Datei konnte nicht korrekt ge\xF6"
+                                             "ffnet werden.");
+        EXPECT_EQ(app->program().collection.count(), 1);
+        EXPECT_EQ(shownNames(), std::vector<std::string>{"Vorher"});
+        click(Control::OkButton);
+        pump();
+    }
+    ::alarm(0);
+}
+
+TEST_F(OpenCommandTest, AFileThatGrowsWhileItIsReadIsReadToItsSizeAtOpening) {
+    // More than one read block, so some of the file is still to be read when it grows.
+    std::string bytes;
+    constexpr int lines = 60000;
+    for (int i = 1; i <= lines; ++i) {
+        bytes += "1;" + std::to_string(i) + ";1;Name;01.01.2001;Land;;\r\n";
+    }
+    writeFile(path("wachsend.csv"), bytes);
+    std::FILE* writer = std::fopen(path("wachsend.csv").toLocal8Bit().constData(), "ab");
+    ASSERT_NE(writer, nullptr);
+    // Another program appends while the open command reads: here as soon as the first progress
+    // is shown, which is after the file was opened and before its end was read.
+    bool appended = false;
+    QObject::connect(widget<QProgressBar>(Control::ProgressBar), &QProgressBar::valueChanged,
+                     [&](int) {
+                         if (!appended) {
+                             appended = true;
+                             for (int i = 0; i < 5000; ++i) {
+                                 std::fputs("9;9;9;Angeh\xE4ngt;;Anderswo;;\r\n", writer);
+                             }
+                             std::fflush(writer);
+                         }
+                     });
+    openFile(path("wachsend.csv"));
+    std::fclose(writer);
+    ASSERT_TRUE(appended);
+    CapCollection& collection = app->program().collection;
+    EXPECT_EQ(collection.count(), lines);
+    EXPECT_EQ(collection.selectAt(lines - 1)->capNumber(), lines);
+    EXPECT_EQ(countryEntries(), (std::vector<std::string>{"<alle>", "Land"}));
+    EXPECT_EQ(text(Control::StatusText), "Datei ge\xF6"
+                                         "ffnet.\r\nBereit.");
+}
+
+TEST_F(OpenCommandTest, AFileTooLargeForTheMemoryLeavesEverythingAsItWas) {
+    // Ten million empty lines need far more than the memory this child process may still take.
+    std::string bytes = "3;1;1;Neu;01.01.2001;Neuland;;\r\n";
+    bytes.append(10'000'000, '\n');
+    writeFile(path("riesig.csv"), bytes);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(openUnderAMemoryLimit(path("riesig.csv")), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(OpenCommandTest, EmptyLinesCostLittle) {
+    // NUL bytes and empty lines are records without texts: two million of them, with their
+    // rows in the list, fit into 160 bytes of address space a line (their resident memory is
+    // far less), where each record alone used to take 200 bytes.
+    constexpr std::int32_t lines = 2'000'000;
+    writeFile(path("leer.csv"), std::string(lines / 2, '\n') + std::string(lines / 2, '\0'));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(openWithinABudget(path("leer.csv"), std::size_t{160} * lines, lines),
+                testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace dovra::test

@@ -1,0 +1,192 @@
+// Records keep their texts packed in their block's arena: edits append and leave garbage, saves
+// free it, and files read aside join and leave whole. The collection must behave as if every
+// record owned its own strings.
+#include "collection/CapCollection.h"
+#include "collection/CollectionFile.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace dovra {
+namespace {
+
+std::string saved(CapCollection& collection) {
+    std::string file;
+    EXPECT_TRUE(writeCollection(collection, [&](std::string_view block) {
+        file += block;
+        return true;
+    }));
+    return file;
+}
+
+std::string linesOf(const std::vector<CapFields>& records) {
+    std::string file;
+    for (const CapFields& record : records) {
+        appendRecordLine(record, file);
+    }
+    return file;
+}
+
+std::string& fieldOf(CapFields& record, TextField field) {
+    switch (field) {
+    case TextField::Name:
+        return record.name;
+    case TextField::FoundDate:
+        return record.foundDate;
+    case TextField::Country:
+        return record.country;
+    case TextField::Damage:
+        return record.damage;
+    case TextField::ImagePath:
+        break;
+    }
+    return record.imagePath;
+}
+
+// Texts made longer and shorter, emptied, taken from other records (also from the same record),
+// records deleted and added: after every round the saved bytes are exactly those of plain
+// records that went through the same steps. Saving compacts, so the rounds also check that the
+// texts survive being moved.
+TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
+    std::mt19937 random(7);
+    const auto draw = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto someText = [&] {
+        // Short and long, so lengths need one, two and three bytes; never ";" or a line break.
+        const int length = draw(0, 3) == 0 ? draw(0, 20000) : draw(0, 40);
+        std::string text(static_cast<std::size_t>(length), ' ');
+        for (char& c : text) {
+            c = static_cast<char>(draw('A', 'z'));
+        }
+        return text;
+    };
+    CapCollection collection;
+    std::vector<CapFields> model;
+    for (int i = 0; i < 200; ++i) {
+        CapRecord& record = collection.insertAfterCurrent();
+        record.setTotalNumber(i);
+        model.push_back({0, 0, i, "", "", "", "", ""});
+        if (i % 3) {
+            record.setName(someText());
+            model.back().name = std::string(record.name());
+        }
+    }
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        for (int step = 0; step < 3000; ++step) {
+            const auto at = static_cast<std::int32_t>(draw(0, collection.count() - 1));
+            const auto field = static_cast<TextField>(draw(0, 4));
+            CapRecord& record = *collection.selectAt(at);
+            CapFields& plain = model[static_cast<std::size_t>(at)];
+            switch (draw(0, 9)) {
+            case 0: { // a view of any record's text, this one's included
+                const auto from = static_cast<std::int32_t>(draw(0, collection.count() - 1));
+                const auto source = static_cast<TextField>(draw(0, 4));
+                const std::string_view text = collection.selectAt(from)->text(source);
+                fieldOf(plain, field) = fieldOf(model[static_cast<std::size_t>(from)], source)
+                                            .substr(0, text.size() / 2);
+                collection.selectAt(at)->setText(field, text.substr(0, text.size() / 2));
+                break;
+            }
+            case 1:
+                collection.deleteCurrent();
+                model.erase(model.begin() + at);
+                collection.insertAfterCurrent().setDamage("neu");
+                model.insert(model.begin() + at, {0, 0, 0, "", "", "", "neu", ""});
+                break;
+            case 2:
+                record.setText(field, "");
+                fieldOf(plain, field).clear();
+                break;
+            default: {
+                const std::string text = someText();
+                record.setText(field, text);
+                fieldOf(plain, field) = text;
+            }
+            }
+        }
+        ASSERT_EQ(saved(collection), linesOf(model));
+        ASSERT_EQ(saved(collection), linesOf(model)) << "once more, after the compaction";
+    }
+}
+
+std::string namesOf(CapCollection& collection) {
+    std::string names;
+    for (std::int32_t i = 0; i < collection.count(); ++i) {
+        names += collection.selectAt(i)->name();
+    }
+    return names;
+}
+
+CapCollection collectionOf(const std::string& names) {
+    CapCollection collection;
+    for (const char name : names) {
+        collection.insertAfterCurrent().setName(std::string(1, name));
+    }
+    return collection;
+}
+
+TEST(RecordStore, ALoadedCollectionJoinsAndCanBeGivenBack) {
+    for (const std::string before : {"", "XY"}) {
+        SCOPED_TRACE(before);
+        CapCollection collection = collectionOf(before);
+        const CapRecord* first = before.empty() ? nullptr : collection.selectAt(0);
+        CapCollection loaded = collectionOf("ABC");
+        const CapRecord* b = loaded.selectAt(1);
+
+        const CapCollection::Taken taken = collection.takeLoaded(std::move(loaded));
+        EXPECT_EQ(namesOf(collection), before.empty() ? "ABC" : "AXYBC");
+        EXPECT_EQ(collection.selectAt(before.empty() ? 1 : 3), b) << "records never move";
+        EXPECT_EQ(loaded.count(), 0);
+
+        collection.giveBack(taken);
+        EXPECT_EQ(namesOf(collection), before);
+        EXPECT_EQ(collection.currentPosition(), collection.count() - 1);
+        if (first) {
+            EXPECT_EQ(collection.selectAt(0), first);
+        }
+        // The collection goes on as before: new records, texts, a save.
+        collection.selectAt(collection.count() - 1);
+        collection.insertAfterCurrent().setName("Z");
+        EXPECT_EQ(namesOf(collection), before + "Z");
+        EXPECT_EQ(saved(collection), linesOf([&] {
+                      std::vector<CapFields> plain;
+                      for (const char name : before + "Z") {
+                          plain.push_back({0, 0, 0, std::string(1, name), "", "", "", ""});
+                      }
+                      return plain;
+                  }()));
+    }
+}
+
+TEST(RecordStore, ManyBlocksOfRecords) {
+    // More records than one block holds, so records come from several blocks and texts from
+    // several arenas; a deleted record's place is used again.
+    constexpr std::int32_t count = 300'000;
+    CapCollection collection;
+    for (std::int32_t i = 0; i < count; ++i) {
+        CapRecord& record = collection.insertAfterCurrent();
+        record.setCapNumber(i);
+        record.setCountry(i % 2 ? "Belgien" : "");
+    }
+    const CapRecord* second = collection.selectAt(1);
+    const CapRecord* first = collection.selectAt(0);
+    collection.deleteCurrent();
+    collection.reset();
+    CapRecord& again = collection.insertAfterCurrent();
+    EXPECT_EQ(&again, first) << "the deleted record's place";
+    EXPECT_EQ(again.fields(), CapFields{});
+    again.setCapNumber(0);
+    EXPECT_EQ(collection.selectAt(1), second);
+    for (const std::int32_t i : {1, 2, 150'000, count - 1}) {
+        const CapRecord& record = *collection.selectAt(i);
+        EXPECT_EQ(record.capNumber(), i);
+        EXPECT_EQ(record.country(), i % 2 ? "Belgien" : "") << i;
+    }
+}
+
+} // namespace
+} // namespace dovra
