@@ -28,7 +28,7 @@ struct PreviewRuns {
     std::vector<double> preview;
     std::vector<double> decode; // one libpng decode of the same file, next to each preview
     double peak = -1;           // MB
-    bool refused = false;       // a run showed no picture
+    bool refused = false;       // a run showed no picture; none follows it
 };
 
 // `show` shows the picture from a row showing another one; before each run, `leave` selects
@@ -37,17 +37,17 @@ template <typename Leave, typename Show>
 PreviewRuns previews(Session& session, int runs, const QString* decoded, Leave leave, Show show) {
     PreviewRuns result;
     resetPeakResident();
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < runs && !result.refused; ++i) {
         leave();
         session.settle();
-        if (decoded) {
-            result.decode.push_back(decodeTime(*decoded));
-        }
         result.preview.push_back(timed([&] {
             show();
             session.settle();
         }));
-        result.refused |= !session.pictureShown();
+        result.refused = !session.pictureShown();
+        if (decoded) {
+            result.decode.push_back(decodeTime(*decoded));
+        }
     }
     result.peak = peakMegabytes();
     return result;
@@ -78,7 +78,7 @@ void addExtraMemory(Table& table, const std::string& operation, int records, int
                     double limitMegabytes, const std::string& self, const QString& collection) {
     std::vector<double> extra, peak;
     bool refused = false;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < runs && !refused; ++i) {
         Child child = startChild(
             self, {self, "--child-preview", collection.toStdString(), "1", std::to_string(to)}, {},
             true);

@@ -31,6 +31,7 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& setting
         for (const std::string& setting : settings) {
             const std::size_t nameEnd = setting.find('=');
             replaced |=
+                nameEnd != std::string::npos &&
                 text.substr(0, nameEnd + 1) == std::string_view(setting).substr(0, nameEnd + 1);
         }
         if (!replaced) {
@@ -141,16 +142,12 @@ Child startChild(const std::string& program, const std::vector<std::string>& arg
     return child;
 }
 
-std::string finishChild(Child& child, const Clock* since, double* firstLine) {
+std::string finishChild(Child& child) {
     std::string output;
     char buffer[256];
     for (ssize_t got;
          child.output >= 0 && (got = ::read(child.output, buffer, sizeof buffer)) > 0;) {
         output.append(buffer, static_cast<std::size_t>(got));
-        if (since && firstLine && output.find('\n') != std::string::npos) {
-            *firstLine = milliseconds(*since);
-            firstLine = nullptr;
-        }
     }
     if (child.output >= 0) {
         ::close(child.output);
@@ -222,7 +219,7 @@ double waitUntilBusy(pid_t pid, const Clock& since) {
     }
 }
 
-double waitUntilIdle(pid_t pid, const Clock& since) {
+double waitUntilIdle(pid_t pid, const Clock& since, pid_t server) {
     // Idle: less than quietWork of processor time over quietSpan. Long enough to bridge the
     // waits for the X server and for a turn on a busy machine's processors, short enough not to
     // wait for long after the work is done.
@@ -237,15 +234,17 @@ double waitUntilIdle(pid_t pid, const Clock& since) {
     std::deque<Sample> samples; // the front: the earliest moment that may have begun the quiet
     for (;;) {
         const long long work = processorNanoseconds(pid);
+        const long long serverWork = server > 0 ? processorNanoseconds(server) : 0;
         const double now = milliseconds(since);
-        if (work < 0 || now > giveUp) {
+        if (work < 0 || serverWork < 0 || now > giveUp) {
             return -1;
         }
-        samples.push_back({now, work});
-        while (samples.size() > 1 && work - samples.front().work >= quietWork) {
+        samples.push_back({now, work + serverWork});
+        while (samples.size() > 1 && work + serverWork - samples.front().work >= quietWork) {
             samples.pop_front();
         }
-        if (now - samples.front().at >= quietSpan && !anyThreadRunnable(pid)) {
+        if (now - samples.front().at >= quietSpan && !anyThreadRunnable(pid) &&
+            !(server > 0 && anyThreadRunnable(server))) {
             return samples.front().at;
         }
         ::nanosleep(&pollInterval, nullptr);

@@ -32,9 +32,8 @@ Child startChild(const std::string& program, const std::vector<std::string>& arg
                  const std::vector<std::string>& settings = {}, bool captureOutput = false,
                  bool quiet = false);
 
-// Reads the child's output until its end, then waits for the child. When `firstLine` is given,
-// it gets the milliseconds from `since` until the first complete line arrived.
-std::string finishChild(Child& child, const Clock* since = nullptr, double* firstLine = nullptr);
+// Reads the child's output until its end, then waits for the child.
+std::string finishChild(Child& child);
 
 // Ends a child this benchmark started and reaps it.
 void stopChild(Child& child);
@@ -53,7 +52,9 @@ long long processorNanoseconds(pid_t pid);
 // its threads waits to run. Returns the milliseconds from `since` until the moment after which
 // it stayed idle; negative when it exited or did not fall idle within two minutes. A blinking
 // text cursor costs a fraction of a millisecond every half second and does not count as work.
-double waitUntilIdle(pid_t pid, const Clock& since);
+// With the pid of its X server, that has to fall idle too: a program waiting for a busy server
+// to draw its window is not done.
+double waitUntilIdle(pid_t pid, const Clock& since, pid_t server = -1);
 
 // Waits until the idle process starts to work. Returns the milliseconds from `since` until the
 // last moment it was seen idle; negative when it exited or did not start within five seconds.

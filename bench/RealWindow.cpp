@@ -54,7 +54,7 @@ public:
         child_ = startChild(program, {program},
                             {"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb", "HOME=" + home,
                              "XDG_RUNTIME_DIR=" + runtime});
-        startup = child_.pid > 0 ? waitUntilIdle(child_.pid, clock) : -1;
+        startup = child_.pid > 0 ? waitUntilIdle(child_.pid, clock, server.pid()) : -1;
         if (startup >= 0) {
             window_ = findWindow(server_, child_.pid, "^Dovra$");
         }
@@ -88,7 +88,7 @@ public:
                                {"DISPLAY=" + server_.display()}, false, true);
         const double pressed = waitUntilBusy(child_.pid, clock);
         finishChild(key);
-        const double idle = waitUntilIdle(child_.pid, clock);
+        const double idle = waitUntilIdle(child_.pid, clock, server_.pid());
         if (pressed < 0 || idle < 0 || !findWindow(server_, child_.pid, "ffnen$").empty()) {
             failure = "the open dialog did not close";
             return -1;
@@ -103,7 +103,7 @@ private:
     void settle() {
         Clock clock;
         clock.start();
-        waitUntilIdle(child_.pid, clock);
+        waitUntilIdle(child_.pid, clock, server_.pid());
     }
 
     const XServer& server_;

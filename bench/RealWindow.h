@@ -16,6 +16,7 @@ public:
 
     bool running() const { return !display_.empty(); }
     const std::string& display() const { return display_; } // ":N"
+    pid_t pid() const { return server_.pid; }
 
 private:
     Child server_;
