@@ -1,10 +1,12 @@
 // The whole program at scale: every operation a collector does, timed for collections of the
-// given sizes. The start-up and the open run the real dovra executable, in a fresh process each
-// time, offscreen and in a real window of a virtual X server driven by keyboard and mouse; the
-// other operations go through the real main window (offscreen) with scripted dialogs. Prints one
-// table: per operation the median of several runs, its ratio to what it is measured against
-// (what the machine needs just to read the same file, one libpng decode of the same picture, or
-// a fixed figure), whether that meets the target, and the peak resident memory.
+// given sizes. The start-up runs the real dovra executable, offscreen and in a real window of a
+// virtual X server. The open runs in a fresh process each time: offscreen in a child of this
+// benchmark (the program's own code, scripted dialogs), and as the real executable in the
+// virtual X server, driven by keyboard and mouse. The other operations go through the real main
+// window (offscreen) with scripted dialogs. Prints one table: per operation the median of
+// several runs, its ratio to what it is measured against (what the machine needs just to read
+// the same file, one libpng decode of the same picture, or a fixed figure), whether that meets
+// the target, and the peak resident memory.
 //
 //   dovra_bench [--records 100000,1000000] [--runs 5] [--huge 20000x10000] [--program dovra]
 
