@@ -7,6 +7,7 @@
 namespace dovra::bench {
 
 double median(std::vector<double> values) {
+    std::erase_if(values, [](double value) { return value < 0; });
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     if (n == 0) {

@@ -5,6 +5,7 @@
 
 namespace dovra::bench {
 
+// Of the values that are not negative (a negative one stands for a run that failed); -1 if none.
 double median(std::vector<double> values);
 
 // What an operation is measured against: a figure of the same unit measured in the same run

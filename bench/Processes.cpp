@@ -90,21 +90,22 @@ template <typename Visit> bool forEachThread(pid_t pid, Visit visit) {
     return true;
 }
 
-bool anyThreadRunnable(pid_t pid) {
-    bool runnable = false;
+// Running, waiting to run, or waiting for the disk: not idle, whatever its processor time says.
+bool anyThreadBusy(pid_t pid) {
+    bool busy = false;
     forEachThread(pid, [&](const std::string& thread) {
         std::FILE* file = std::fopen((thread + "/stat").c_str(), "r");
         char text[512] = {};
         if (file && std::fgets(text, sizeof text, file)) {
             // The state follows the command name, which ends with the last ')'.
             const char* close = std::strrchr(text, ')');
-            runnable |= close && close[1] == ' ' && close[2] == 'R';
+            busy |= close && close[1] == ' ' && (close[2] == 'R' || close[2] == 'D');
         }
         if (file) {
             std::fclose(file);
         }
     });
-    return runnable;
+    return busy;
 }
 
 } // namespace
@@ -243,8 +244,8 @@ double waitUntilIdle(pid_t pid, const Clock& since, pid_t server) {
         while (samples.size() > 1 && work + serverWork - samples.front().work >= quietWork) {
             samples.pop_front();
         }
-        if (now - samples.front().at >= quietSpan && !anyThreadRunnable(pid) &&
-            !(server > 0 && anyThreadRunnable(server))) {
+        if (now - samples.front().at >= quietSpan && !anyThreadBusy(pid) &&
+            !(server > 0 && anyThreadBusy(server))) {
             return samples.front().at;
         }
         ::nanosleep(&pollInterval, nullptr);

@@ -49,11 +49,11 @@ void resetPeakResident();
 long long processorNanoseconds(pid_t pid);
 
 // Waits until the process falls idle: it uses almost no processor time for a while and none of
-// its threads waits to run. Returns the milliseconds from `since` until the moment after which
-// it stayed idle; negative when it exited or did not fall idle within two minutes. A blinking
-// text cursor costs a fraction of a millisecond every half second and does not count as work.
-// With the pid of its X server, that has to fall idle too: a program waiting for a busy server
-// to draw its window is not done.
+// its threads runs, waits to run or waits for the disk. Returns the milliseconds from `since` until
+// the moment after which it stayed idle; negative when it exited or did not fall idle within two
+// minutes. A blinking text cursor costs a fraction of a millisecond every half second and does not
+// count as work. With the pid of its X server, that has to fall idle too: a program waiting for a
+// busy server to draw its window is not done.
 double waitUntilIdle(pid_t pid, const Clock& since, pid_t server = -1);
 
 // Waits until the idle process starts to work. Returns the milliseconds from `since` until the

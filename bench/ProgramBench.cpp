@@ -182,7 +182,7 @@ void measureWindowOpen(Setting& s, const std::string& fileName, int records,
     }
     const std::string folder = s.folder.toStdString();
     for (const bool warm : {false, true}) {
-        std::vector<double> startup, open, peak;
+        std::vector<double> startup, startupPeak, open, peak;
         std::string failure = "failed";
         for (int i = 0; i < s.runs; ++i) {
             const WindowRun run =
@@ -192,13 +192,14 @@ void measureWindowOpen(Setting& s, const std::string& fileName, int records,
                 failure = run.failure;
             }
             startup.push_back(run.startup);
+            startupPeak.push_back(megabytes(run.startupPeakKilobytes));
             open.push_back(run.failure.empty() ? run.open : -1);
             peak.push_back(run.failure.empty() ? megabytes(run.peakKilobytes) : -1);
         }
         const std::string kind = warm ? "warm" : "cold";
         if (!warm) {
             s.table.add("start-up of dovra until idle (Xvfb)", records, startup, Unit::Milliseconds,
-                        {"", 300, 1}, -1);
+                        {"", 300, 1}, median(startupPeak));
         }
         s.table.add("open in a real window, " + kind + " (Xvfb)", records, open, Unit::Milliseconds,
                     limits.time, median(peak), failure);

@@ -119,6 +119,7 @@ WindowRun openInRealWindow(const XServer& server, const std::string& program,
     WindowRun run;
     WindowSession session(server, program, folder);
     run.startup = session.startup;
+    run.startupPeakKilobytes = peakResidentKilobytes(session.pid());
     if (!session.shown()) {
         run.failure = "the main window did not appear";
         return run;

@@ -25,10 +25,11 @@ private:
 
 // What a user gets from the real program in a real window.
 struct WindowRun {
-    double startup = -1;     // ms from exec until the new process fell idle with its window shown
-    double open = -1;        // ms from the Return key in the open dialog until it fell idle
-    long peakKilobytes = -1; // the process's peak resident memory after the open
-    std::string failure;     // why the run does not count; empty when it does
+    double startup = -1; // ms from exec until the new process fell idle with its window shown
+    long startupPeakKilobytes = -1; // the process's peak resident memory then
+    double open = -1;               // ms from the Return key in the open dialog until it fell idle
+    long peakKilobytes = -1;        // the process's peak resident memory after the open
+    std::string failure;            // why the run does not count; empty when it does
 };
 
 // Starts `program` in the X server with `folder` as its home, where the open dialog begins, and
