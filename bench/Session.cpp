@@ -1,0 +1,76 @@
+#include "Session.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+
+namespace dovra::bench {
+
+Session::Session(const QString& file) : app_(dialogs_) {
+    dialogs_.path = file;
+    choose(MenuItem::Open);
+    app_.handlePending();
+}
+
+void Session::choose(MenuItem item) {
+    auto* main = qobject_cast<QMainWindow*>(app_.toolkit().window(WindowNumber::Main));
+    for (QAction* action : main->menuBar()->actions().front()->menu()->actions()) {
+        if (!action->isSeparator() && action->data().toInt() == number(item)) {
+            action->trigger();
+        }
+    }
+}
+
+void Session::settle() {
+    app_.handlePending();
+    app_.toolkit().window(WindowNumber::Main)->repaint();
+}
+
+void Session::focus(Control control) {
+    widget(control)->setFocus(Qt::MouseFocusReason);
+    settle();
+}
+
+void Session::key(Control control, Qt::Key key) {
+    QTest::keyClick(widget(control), key);
+}
+
+void Session::clickTitle(int column) {
+    QHeaderView* header = list()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void Session::pressRow(int row) {
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list()->visualRect(list()->model()->index(row, 3)).center());
+}
+
+void Session::press(Control control) {
+    QTest::mousePress(widget(control), Qt::LeftButton, Qt::NoModifier,
+                      widget(control)->rect().center());
+    settle();
+}
+
+void Session::release(Control control) {
+    QTest::mouseRelease(widget(control), Qt::LeftButton, Qt::NoModifier,
+                        widget(control)->rect().center());
+}
+
+int Session::rows() {
+    return app_.toolkit().entryCount(Control::RecordList);
+}
+
+bool Session::pictureShown() {
+    return !app_.toolkit().picture(previewPicture).isNull();
+}
+
+QTableView* Session::list() {
+    return static_cast<QTableView*>(widget(Control::RecordList));
+}
+
+} // namespace dovra::bench

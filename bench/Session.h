@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/App.h"
+
+#include <QString>
+#include <Qt>
+
+class QTableView;
+class QWidget;
+
+namespace dovra::bench {
+
+// Answers every file dialog with the path set last and every question with "Ja".
+class BenchDialogs : public toolkit::Dialogs {
+public:
+    QString path;
+    QString chooseFile(const toolkit::FileDialogRequest&) override { return path; }
+    bool askYesNo(const QString&, const QString&) override { return true; }
+};
+
+// One program with a collection loaded, driven the way a person drives it: through the real
+// main window's widgets and menu, with scripted dialogs.
+class Session {
+public:
+    explicit Session(const QString& file);
+
+    App& app() { return app_; }
+    BenchDialogs& dialogs() { return dialogs_; }
+    QWidget* widget(Control control) { return app_.toolkit().widget(control); }
+
+    void choose(MenuItem item);
+    // Until what the user did is handled and the window shows it.
+    void settle();
+    void focus(Control control);
+    void key(Control control, Qt::Key key);
+    void clickTitle(int column);
+    void pressRow(int row);
+    void press(Control control);
+    void release(Control control);
+    int rows();
+    // Whether the preview shows a picture; it shows none when the file was refused.
+    bool pictureShown();
+
+private:
+    QTableView* list();
+
+    BenchDialogs dialogs_;
+    App app_;
+};
+
+} // namespace dovra::bench
