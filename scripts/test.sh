@@ -16,6 +16,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDOVRA_SANITIZE=ON
-cmake --build build-sanitize -j "$jobs"
+# Only what the sanitized run needs: building every test a second time would double the wait.
+cmake --build build-sanitize -j "$jobs" --target default_picture_test png_decoder_test \
+    picture_file_test picture_scaling_test bmp_decoder_test
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L pictures
 sh scripts/fuzz.sh 60
