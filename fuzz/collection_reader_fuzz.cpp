@@ -1,5 +1,6 @@
 // The collection file reader: cutting a file into blocks of any size gives the same lines, and
 // reading the lines, writing the records and reading them again gives the same records.
+#include "collection/CapCollection.h"
 #include "collection/CollectionFile.h"
 
 #include <algorithm>
@@ -46,14 +47,14 @@ Split split(std::string_view file, std::string_view sizes) {
 }
 
 // Field by field, so that a change of the record's layout shows here.
-bool sameFields(const dovra::CapRecord& a, const dovra::CapRecord& b) {
+bool sameFields(const dovra::CapFields& a, const dovra::CapFields& b) {
     return a.setNumber == b.setNumber && a.capNumber == b.capNumber &&
            a.totalNumber == b.totalNumber && a.name == b.name && a.foundDate == b.foundDate &&
            a.country == b.country && a.damage == b.damage && a.imagePath == b.imagePath;
 }
 
-std::vector<dovra::CapRecord> records(const std::vector<std::string>& lines) {
-    std::vector<dovra::CapRecord> out(lines.size());
+std::vector<dovra::CapFields> records(const std::vector<std::string>& lines) {
+    std::vector<dovra::CapFields> out(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         dovra::readRecordLine(lines[i], out[i]);
     }
@@ -73,16 +74,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (split(file, sizes) != whole || split(file, "\x00") != whole) {
         std::abort();
     }
-    const std::vector<dovra::CapRecord> read = records(whole.lines);
+    const std::vector<dovra::CapFields> read = records(whole.lines);
+    // The collection's own store must hold exactly what a plain record holds, line for line.
+    dovra::CapCollection stored;
+    for (const std::string& line : whole.lines) {
+        dovra::readRecordLine(line, stored.insertAfterCurrent());
+    }
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!sameFields(stored.selectAt(static_cast<std::int32_t>(i))->fields(), read[i])) {
+            std::abort();
+        }
+    }
     std::string written;
-    for (const dovra::CapRecord& record : read) {
+    for (const dovra::CapFields& record : read) {
         dovra::appendRecordLine(record, written);
     }
     const Split again = split(written, sizes);
     if (again.lines.size() != read.size()) {
         std::abort();
     }
-    const std::vector<dovra::CapRecord> reread = records(again.lines);
+    const std::vector<dovra::CapFields> reread = records(again.lines);
     for (std::size_t i = 0; i < read.size(); ++i) {
         if (!sameFields(read[i], reread[i])) {
             std::abort();
