@@ -55,8 +55,8 @@ protected:
     ControlAdapter(QWidget* widget, const Making& making);
     // The control's event follows every emission of the signal: for the user's own changes.
     void raiseOn(auto* sender, auto signal) const {
-        // Not through this: the widget, and with it the connection, may outlive the adapter
-        // while its window is taken down.
+        // No pointer to the adapter: the connection lives as long as the widget, whichever of
+        // the two a window's record lets go of first.
         QObject::connect(sender, signal, widget_, [&events = events_, n = number_] {
             events.push({Event::Kind::Control, n});
         });
