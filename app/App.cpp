@@ -19,13 +19,11 @@ using toolkit::Event;
 App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
     toolkit::initialiseWindowSystem();
     program_.toolkit.picture(previewPicture) = picture::defaultPicture();
-    started_ = buildMainWindow(program_.toolkit);
-    if (started_) {
-        program_.countryEntries.insert(std::string(allCountries));
-        refreshStatistics(program_);
-        program_.toolkit.setText(Control::TotalNumberField, "1");
-        installColumnSort(program_);
-    }
+    buildMainWindow(program_.toolkit);
+    program_.countryEntries.insert(std::string(allCountries));
+    refreshStatistics(program_);
+    program_.toolkit.setText(Control::TotalNumberField, "1");
+    installColumnSort(program_);
 }
 
 int App::run() {

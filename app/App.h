@@ -7,9 +7,8 @@ namespace dovra {
 // The main routine: start-up, the event loop with its dispatch table, and shutdown.
 class App {
 public:
-    // Start-up up to the loop. started() tells whether the main window could be made.
+    // Start-up up to the loop.
     explicit App(toolkit::Dialogs& dialogs);
-    bool started() const { return started_; }
 
     // The event loop until a close event, then shutdown. The program's exit code.
     int run();
@@ -31,7 +30,6 @@ private:
     void dispatchMenu(MenuItem item);
 
     Program program_;
-    bool started_ = false;
     toolkit::Event::Kind lastEvent_ = toolkit::Event::Kind::Control;
 };
 

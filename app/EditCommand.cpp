@@ -30,9 +30,7 @@ void editRecord(Program& program) {
         return;
     }
     EditWindowShown shown;
-    if (!openEditWindow(tk, *record, shown)) {
-        return;
-    }
+    openEditWindow(tk, *record, shown);
     for (;;) {
         const toolkit::Event event = tk.events().wait();
         if (event.kind == toolkit::Event::Kind::Close) {

@@ -33,9 +33,5 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     dovra::toolkit::QtDialogs dialogs;
     dovra::App app(dialogs);
-    if (!app.started()) {
-        std::fputs("dovra: das Hauptfenster konnte nicht angelegt werden.\n", stderr);
-        return 1;
-    }
     return app.run();
 }

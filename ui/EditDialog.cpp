@@ -48,19 +48,14 @@ std::string damageFromOneLine(const std::string& oneLine) {
 
 } // namespace
 
-bool openEditWindow(toolkit::Toolkit& tk, const CapRecord& record, EditWindowShown& shown) {
+void openEditWindow(toolkit::Toolkit& tk, const CapRecord& record, EditWindowShown& shown) {
     toolkit::WindowSpec window;
     window.title = QStringLiteral("Ändern");
     window.client = QSize(250, 190);
     window.position = QPoint(65, 56);
-    if (!tk.openWindow(editWindow, window)) {
-        return false;
-    }
+    tk.openWindow(editWindow, window);
     for (const ControlSpec& entry : controls) {
-        if (!tk.createControl(entry)) {
-            tk.closeWindow(editWindow);
-            return false;
-        }
+        tk.createControl(entry);
     }
     nameEditWindowControls(tk);
     tk.setText(Control::EditSetNumberField, textFromNumber(record.setNumber()));
@@ -77,7 +72,6 @@ bool openEditWindow(toolkit::Toolkit& tk, const CapRecord& record, EditWindowSho
     shown.damage = damageInOneLine(std::string(record.damage()));
     tk.setText(Control::EditDamageField, shown.damage);
     tk.setText(Control::EditImagePathField, record.imagePath());
-    return true;
 }
 
 void readEditWindow(const toolkit::Toolkit& tk, const EditWindowShown& shown, CapRecord& record) {

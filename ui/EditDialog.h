@@ -17,8 +17,8 @@ struct EditWindowShown {
     std::string damage; // in one line
 };
 
-// The window "Ändern" over a record's fields. False when it could not be made.
-bool openEditWindow(toolkit::Toolkit& toolkit, const CapRecord& record, EditWindowShown& shown);
+// The window "Ändern" over a record's fields.
+void openEditWindow(toolkit::Toolkit& toolkit, const CapRecord& record, EditWindowShown& shown);
 // Writes the fields back into the record.
 void readEditWindow(const toolkit::Toolkit& toolkit, const EditWindowShown& shown,
                     CapRecord& record);

@@ -64,25 +64,21 @@ const ControlSpec controls[] = {
 
 } // namespace
 
-bool buildMainWindow(toolkit::Toolkit& tk) {
+void buildMainWindow(toolkit::Toolkit& tk) {
     toolkit::WindowSpec window;
     window.title = QStringLiteral("Dovra");
     window.client = QSize(769, 610);
     window.centred = true;
     window.resizable = true;
     window.minimiseBox = true;
-    if (!tk.openWindow(mainWindow, window)) {
-        return false;
-    }
+    tk.openWindow(mainWindow, window);
     tk.attachMenu(mainWindow, QStringLiteral("Datei"),
                   {{number(MenuItem::Open), QStringLiteral("Öffnen")},
                    {number(MenuItem::Save), QStringLiteral("Speichern")},
                    {-1, {}},
                    {number(MenuItem::Quit), QStringLiteral("Beenden")}});
     for (const ControlSpec& entry : controls) {
-        if (!tk.createControl(entry)) {
-            return false;
-        }
+        tk.createControl(entry);
         switch (entry.number) {
         case Control::RecordList:
             setUpListColumns(tk);
@@ -102,7 +98,6 @@ bool buildMainWindow(toolkit::Toolkit& tk) {
         }
     }
     nameMainWindowControls(tk);
-    return true;
 }
 
 } // namespace dovra

@@ -6,9 +6,8 @@ namespace toolkit {
 class Toolkit;
 }
 
-// Builds the main window with its menu and controls at their fixed places. False when the
-// window could not be made.
-bool buildMainWindow(toolkit::Toolkit& toolkit);
+// Builds the main window with its menu and controls at their fixed places.
+void buildMainWindow(toolkit::Toolkit& toolkit);
 
 // StatusText's text at start: the blanks push "Bereit." onto the second line.
 extern const char* const startupStatusText;

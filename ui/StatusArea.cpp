@@ -27,9 +27,8 @@ void showStatus(toolkit::Toolkit& tk, std::string_view text) {
 
 std::int32_t enterNoticeMode(toolkit::Toolkit& tk, std::string_view text) {
     const std::int32_t saved = tk.textColour(Control::StatusText);
-    if (tk.makeFont(noticeFont, 10, true)) {
-        tk.setFont(Control::StatusText, noticeFont);
-    }
+    tk.makeFont(noticeFont, 10, true);
+    tk.setFont(Control::StatusText, noticeFont);
     tk.setTextColour(Control::StatusText, noticeColour);
     showStatus(tk, text);
     enableCommandControls(tk, false);
@@ -37,9 +36,8 @@ std::int32_t enterNoticeMode(toolkit::Toolkit& tk, std::string_view text) {
 }
 
 void leaveNoticeMode(toolkit::Toolkit& tk, std::int32_t savedTextColour) {
-    if (tk.makeFont(noticeFont, 8, false)) {
-        tk.setFont(Control::StatusText, noticeFont);
-    }
+    tk.makeFont(noticeFont, 8, false);
+    tk.setFont(Control::StatusText, noticeFont);
     tk.setTextColour(Control::StatusText, savedTextColour);
     showStatus(tk, "Bereit.");
     enableCommandControls(tk, true);

@@ -1,8 +1,8 @@
 #include "GuiTestSupport.h"
 
+#include "app/ListCommands.h"
 #include "collection/NumberText.h"
 #include "collection/Windows1252.h"
-#include "app/ListCommands.h"
 #include "ui/toolkit/Text.h"
 
 #include <QAbstractButton>
@@ -23,7 +23,6 @@ namespace dovra::test {
 
 void ProgramTest::SetUp() {
     app = std::make_unique<App>(programDialogs());
-    ASSERT_TRUE(app->started());
     QApplication::setActiveWindow(app->toolkit().window(WindowNumber::Main));
 }
 

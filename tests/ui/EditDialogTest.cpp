@@ -218,5 +218,36 @@ TEST_F(EditDialogTest, ASortWhileItIsOpenStillEditsTheRecordOpened) {
     EXPECT_EQ(record(2).name(), "Alt");
 }
 
+// Closing the window takes everything the toolkit knew about its controls with it: asking after
+// one afterwards reads as a control that is not there, and a colour set on it does not come back
+// with the next window.
+TEST_F(EditDialogTest, ItsControlsAreGoneOnceItIsClosed) {
+    toolkit::Toolkit& tk = app->toolkit();
+    clickRow(0);
+    edit({[&] {
+        ASSERT_NE(tk.widget(Control::EditNameField), nullptr);
+        EXPECT_EQ(tk.text(Control::EditNameField), "Pils") << "read while it is open";
+        tk.setTextColour(Control::EditNameField, 0x0000FF);
+        EXPECT_EQ(tk.textColour(Control::EditNameField), 0x0000FF);
+    }});
+    for (const Control control :
+         {Control::EditSetNumberField, Control::EditNameField, Control::EditFoundDatePicker,
+          Control::EditDamageField, Control::EditImagePathField, Control::EditBrowseButton}) {
+        SCOPED_TRACE(number(control));
+        EXPECT_EQ(tk.widget(control), nullptr);
+        EXPECT_EQ(tk.text(control), "");
+        EXPECT_EQ(tk.state(control), -1);
+        EXPECT_EQ(tk.entryCount(control), 0);
+        EXPECT_EQ(tk.textColour(control), -1);
+        tk.setText(control, "x"); // nothing to write to, and nothing breaks
+        tk.setState(control, 1);
+    }
+    clickRow(0);
+    edit({[&] {
+        EXPECT_EQ(tk.textColour(Control::EditNameField), -1) << "a new field, in its own colour";
+        EXPECT_EQ(tk.text(Control::EditNameField), "Pils");
+    }});
+}
+
 } // namespace
 } // namespace dovra::test

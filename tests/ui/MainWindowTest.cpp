@@ -1,4 +1,7 @@
 #include "support/GuiTestSupport.h"
+#include "ui/toolkit/GroupFrame.h"
+#include "ui/toolkit/RecordList.h"
+#include "ui/toolkit/TextField.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <QComboBox>
@@ -323,6 +326,40 @@ TEST_F(MainWindowTest, TheStatisticsCaptionSitsInTheFramesTopEdge) {
     EXPECT_GE(edge, inkTop) << "the edge runs through the caption, not above it";
     EXPECT_LE(edge, inkBottom) << "the edge runs through the caption, not below it";
     EXPECT_EQ(frame->title(), QStringLiteral("Statistik"));
+}
+
+// Each widget class of the toolkit knows its own name, so qobject_cast tells it from the Qt class
+// it is made from: a plain line edit is no TextField.
+TEST_F(MainWindowTest, TheToolkitsWidgetsAreTheirOwnClasses) {
+    const struct {
+        Control number;
+        const char* className;
+    } cases[] = {
+        {Control::RecordList, "dovra::toolkit::RecordListView"},
+        {Control::NameField, "dovra::toolkit::TextField"},
+        {Control::FoundDatePicker, "dovra::toolkit::DatePicker"},
+        {Control::DamageEditor, "dovra::toolkit::TextEditor"},
+        {Control::PictureView, "dovra::toolkit::PictureView"},
+        {Control::StatusText, "dovra::toolkit::Label"},
+        {Control::StatisticsFrame, "dovra::toolkit::GroupFrame"},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.className);
+        ASSERT_NE(widget(expected.number), nullptr);
+        EXPECT_STREQ(widget(expected.number)->metaObject()->className(), expected.className);
+    }
+    auto* list = qobject_cast<toolkit::RecordListView*>(widget(Control::RecordList));
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(qobject_cast<toolkit::RecordListModel*>(list->model()), nullptr);
+    auto* box = qobject_cast<QComboBox*>(widget(Control::CountryBox));
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(qobject_cast<toolkit::TextField*>(box->lineEdit()), nullptr);
+    const auto* picker = qobject_cast<QDateEdit*>(widget(Control::FoundDatePicker));
+    ASSERT_NE(picker, nullptr);
+    const auto* pickersOwnField = picker->findChild<QLineEdit*>();
+    ASSERT_NE(pickersOwnField, nullptr);
+    EXPECT_EQ(qobject_cast<const toolkit::TextField*>(pickersOwnField), nullptr);
+    EXPECT_EQ(qobject_cast<toolkit::Label*>(widget(Control::BrowseButton)), nullptr);
 }
 
 } // namespace

@@ -16,6 +16,7 @@ namespace {
 // Answered only by one of its buttons, as on the window system the program was made for: a
 // stray Escape or a click on the close box must not count as "Nein" to "Abspeichern?".
 class YesNoBox : public QMessageBox {
+    Q_OBJECT
 public:
     YesNoBox(const QString& title, const QString& text)
         : QMessageBox(QMessageBox::NoIcon, title, text) {
@@ -39,6 +40,7 @@ protected:
 
 // Refuses a name whose folder does not exist, and keeps the dialog open for another try.
 class FileDialog : public QFileDialog {
+    Q_OBJECT
 public:
     using QFileDialog::QFileDialog;
 
@@ -142,3 +144,5 @@ bool QtDialogs::askYesNo(const QString& title, const QString& text) {
 }
 
 } // namespace dovra::toolkit
+
+#include "Dialogs.moc"

@@ -9,6 +9,7 @@ namespace dovra::toolkit {
 // caption above a frame that starts lower, which moves the frame's edge away from where the
 // layout puts it.
 class GroupFrame : public QGroupBox {
+    Q_OBJECT
 public:
     GroupFrame(const QString& caption, QWidget* parent);
 

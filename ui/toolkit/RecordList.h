@@ -27,6 +27,7 @@ struct ListRow {
 using CellText = std::string (*)(const CapRecord& record, int column, std::size_t limit);
 
 class RecordListModel : public QAbstractTableModel {
+    Q_OBJECT
 public:
     explicit RecordListModel(QObject* parent);
     void setColumns(QStringList titles, CellText cellText);
@@ -55,6 +56,7 @@ private:
 // double clicks and right clicks (also on empty space), a row becoming selected and the start
 // of a drag each raise the list's control event.
 class RecordListView : public QTableView {
+    Q_OBJECT
 public:
     RecordListView(int controlNumber, EventQueue& events, RecordListModel* model, QWidget* parent);
     int selectedRow() const;

@@ -14,6 +14,7 @@ namespace dovra::toolkit {
 // change works on the whole text and nothing beyond the cut is lost or kept behind the user's
 // back: a field emptied by the user is empty.
 class TextField : public QLineEdit {
+    Q_OBJECT
 public:
     explicit TextField(QWidget* parent);
 

@@ -22,6 +22,9 @@ class QWidget;
 
 namespace dovra::toolkit {
 
+class ControlAdapter;
+class InputWatcher;
+
 enum class ControlKind {
     ListView,
     DropDownList,  // editable, entries kept in insertion order
@@ -79,12 +82,12 @@ public:
     EventQueue& events() { return events_; }
     Dialogs& dialogs() { return dialogs_; }
 
-    // Windows and what they hold. Creating fails (false) when the window cannot be made.
-    bool openWindow(WindowNumber window, const WindowSpec& wanted);
-    void closeWindow(WindowNumber window); // its controls go with it
+    // Windows and what they hold. A control goes into a window that is open.
+    void openWindow(WindowNumber window, const WindowSpec& wanted);
+    void closeWindow(WindowNumber window); // its controls go with it, and all said about them
     void attachMenu(WindowNumber window, const QString& title,
                     const std::vector<MenuEntry>& entries);
-    bool createControl(const ControlSpec& wanted);
+    void createControl(const ControlSpec& wanted);
     void setListColumns(Control list, const std::vector<ListColumn>& columns, CellText cellText);
 
     // The control operations the program uses. Texts are Windows-1252.
@@ -112,8 +115,8 @@ public:
     // Runs inside the wait that delivers a click on a column title, before any event of it.
     void setHeaderClickHook(Control list, std::function<void(int column)> hook);
 
-    // The one font: false when it could not be made.
-    bool makeFont(int font, int points, bool bold);
+    // The one font, from the application's font.
+    void makeFont(int font, int points, bool bold);
     void setFont(Control control, int font);
     // Colours are 0x00BBGGRR; -1 is the window system's default text colour.
     int textColour(Control control) const;
@@ -139,18 +142,14 @@ public:
 
 private:
     struct Window;
-    class InputWatcher;
-    void watchUserInput(Control control, ControlKind kind, QWidget* widget);
-    void raise(int control) { events_.push({Event::Kind::Control, control}); }
+    // nullptr for a number no open window holds.
+    ControlAdapter* control(Control control) const;
     RecordListView* listView(Control list) const;
 
     Dialogs& dialogs_;
     EventQueue events_;
     std::map<WindowNumber, std::unique_ptr<Window>> windows_;
-    std::array<QWidget*, controlCount> controls_{};
-    std::array<ControlKind, controlCount> kinds_{};
-    std::array<int, controlCount> colours_{};
-    std::map<int, std::vector<std::string>> entries_; // mirror of drop-down entries
+    std::array<ControlAdapter*, controlCount> controls_{}; // owned by their window's record
     std::map<int, std::unique_ptr<QFont>> fonts_;
     std::map<int, QImage> pictures_;
     std::unique_ptr<InputWatcher> watcher_;

@@ -16,6 +16,7 @@ namespace dovra::toolkit {
 // outside Windows-1252. Digits-only fields take nothing but 0 to 9. A refused character never
 // arrives, whether typed or pasted.
 class FieldValidator : public QValidator {
+    Q_OBJECT
 public:
     enum class Accepts { Text, Digits };
     explicit FieldValidator(Accepts accepts, QObject* parent = nullptr);
@@ -30,6 +31,7 @@ private:
 // (CR LF, LF CR, CR, LF) show as one break each. A label that does not wrap narrows its letters
 // where the system's font is wider than the fixed layout allows, rather than cutting them off.
 class Label : public QLabel {
+    Q_OBJECT
 public:
     explicit Label(QWidget* parent);
     void setProgramText(std::string text);
@@ -47,6 +49,7 @@ private:
 // A date field with a display mask written as "%dd.%mm.%yyyy". Tab leaves it, as from every
 // other control, instead of walking through its day, month and year; a typed point does walk.
 class DatePicker : public QDateEdit {
+    Q_OBJECT
 public:
     explicit DatePicker(QWidget* parent);
     // The empty mask selects the window system's short date form, "dd.MM.yyyy". The date held
@@ -67,6 +70,7 @@ private:
 // A multi-line editor: lines never wrap, Enter and Tab are typed into the text, Shift+Tab moves
 // on, and the characters a record cannot hold are refused as in the single-line fields.
 class TextEditor : public QPlainTextEdit {
+    Q_OBJECT
 public:
     explicit TextEditor(QWidget* parent);
 
@@ -82,6 +86,7 @@ protected:
 // plus that edge; without a picture it keeps its size and shows the window's background. A
 // disabled view looks the same as an enabled one.
 class PictureView : public QFrame {
+    Q_OBJECT
 public:
     static constexpr int edge = 2;
     explicit PictureView(QWidget* parent);
