@@ -356,7 +356,7 @@ TEST_F(PicturePreviewTest, BrowseRefusesAPathTheCollectionCannotHold) {
 }
 
 TEST_F(PicturePreviewTest, TheEditDialogsBrowseRefusesAPathTheCollectionCannotHold) {
-    addRecords({"1;1;1;Pils;Belgien;;;a.png"});
+    addRecords({"1;1;1;Pils;;Belgien;;a.png"});
     app->program().modified = false;
     for (const char* refused : unstorablePaths) {
         SCOPED_TRACE(refused);
