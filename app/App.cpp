@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "ColumnSort.h"
+#include "CommandTexts.h"
 #include "EditCommand.h"
 #include "FileCommands.h"
 #include "ListCommands.h"
@@ -109,7 +110,7 @@ void App::dispatchMenu(MenuItem item) {
 }
 
 void App::shutdown() {
-    showStatus(program_, "Programm wird geschlossen...");
+    showStatus(program_, texts::kClosing);
     savePrompt(program_);
     program_.toolkit.closeWindow(WindowNumber::Edit);
     program_.toolkit.closeWindow(WindowNumber::Main);

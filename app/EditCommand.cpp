@@ -1,5 +1,6 @@
 #include "EditCommand.h"
 
+#include "CommandTexts.h"
 #include "ListCommands.h"
 #include "PicturePreview.h"
 #include "Program.h"
@@ -26,7 +27,7 @@ void editRecord(Program& program) {
     // record runs meanwhile, and a sort only moves rows.
     CapRecord* record = recordOfSelectedRow(program);
     if (!record) {
-        enterNoticeMode(program, "Keinen Eintrag ausgewählt.");
+        enterNoticeMode(program, texts::edit::kNoneSelected);
         return;
     }
     EditWindowShown shown;

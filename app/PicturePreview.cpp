@@ -1,5 +1,6 @@
 #include "PicturePreview.h"
 
+#include "CommandTexts.h"
 #include "ListCommands.h"
 #include "Program.h"
 #include "ProgramStatus.h"
@@ -20,22 +21,22 @@ void showPictureFile(Program& program, const QString& path) {
 std::optional<QString> choosePictureFile(Program& program, const QString& proposedName) {
     toolkit::FileDialogRequest request;
     request.kind = toolkit::FileDialogRequest::Kind::Open;
-    request.title = QStringLiteral("Bild laden");
-    request.filter = QStringLiteral("Pünngs (*.png)|*.png");
+    request.title = texts::picture::kChooseTitle.toString();
+    request.filter = texts::picture::kChooseFilter.toString();
     request.folder = QDir::homePath();
     request.fileName = proposedName;
     QString path = program.toolkit.dialogs().chooseFile(request);
     if (path.contains(QLatin1Char(';')) || !toolkit::isWindows1252(path)) {
-        enterNoticeMode(program, "Der Dateiname enthält Zeichen, die in der Sammlung nicht "
-                                 "gespeichert werden können.");
+        enterNoticeMode(program, texts::picture::kUnstorableName);
         return std::nullopt;
     }
     return path;
 }
 
 void browseForPicture(Program& program) {
-    // The proposed place is "C:\autoexec.bat"; here there is no drive C:, so the home folder.
-    const std::optional<QString> path = choosePictureFile(program, QStringLiteral("autoexec.bat"));
+    // The home folder stands in for the drive C: that is not here.
+    const std::optional<QString> path =
+        choosePictureFile(program, texts::picture::kProposedName.toString());
     if (!path) {
         return;
     }
@@ -49,11 +50,11 @@ void previewSelectedRow(Program& program) {
     if (program.toolkit.state(Control::RecordList) < 0) {
         return;
     }
-    showStatus(program, "Bild wird geladen...");
+    showStatus(program, texts::picture::kLoading);
     if (const CapRecord* record = recordOfSelectedRow(program)) {
         showPictureFile(program, toolkit::toQString(record->imagePath()));
     }
-    showStatus(program, "Bild geladen.\r\nBereit.");
+    showStatus(program, texts::picture::kLoaded);
 }
 
 } // namespace dovra

@@ -1,5 +1,6 @@
 #include "RecordCommands.h"
 
+#include "CommandTexts.h"
 #include "ListCommands.h"
 #include "Program.h"
 #include "ProgramStatus.h"
@@ -19,7 +20,7 @@ void showRecordCount(Program& program) {
 void addRecord(Program& program) {
     toolkit::Toolkit& tk = program.toolkit;
     CapCollection& collection = program.collection;
-    showStatus(program, "Datensatz wird erstellt...");
+    showStatus(program, texts::record::kCreating);
     const std::int32_t totalNumber = collection.count() + 1;
     // Behind the current record: the last one, or the one just previewed.
     CapRecord& record = collection.insertAfterCurrent();
@@ -38,18 +39,17 @@ void addRecord(Program& program) {
     refreshList(program);
     program.modified = true;
     showRecordCount(program);
-    showStatus(program, "Datensatz erstellt.\n\rDatensatz in Statistik aufgenommen.\r\nBereit");
+    showStatus(program, texts::record::kCreated);
 }
 
 void deleteRecord(Program& program) {
-    showStatus(program, "Datensatz wird gelöscht...");
+    showStatus(program, texts::record::kDeleting);
     if (program.toolkit.state(Control::RecordList) < 0) {
-        enterNoticeMode(program, "Keinen Eintrag ausgewählt");
+        enterNoticeMode(program, texts::record::kNoneSelected);
         return;
     }
-    if (!program.toolkit.dialogs().askYesNo(
-            QStringLiteral("Dovra"),
-            QStringLiteral("Soll der ausgewählte Datensatz wirklich gelöscht werden?"))) {
+    if (!program.toolkit.dialogs().askYesNo(texts::kProgramTitle.toString(),
+                                            texts::record::kDeleteQuestion.toString())) {
         return;
     }
     if (!recordOfSelectedRow(program)) {
@@ -60,19 +60,19 @@ void deleteRecord(Program& program) {
     refreshList(program);
     showRecordCount(program);
     program.modified = true;
-    showStatus(program, "Datensatz gelöscht.\r\nBereit");
+    showStatus(program, texts::record::kDeleted);
 }
 
 void resetForm(Program& program) {
     toolkit::Toolkit& tk = program.toolkit;
-    showStatus(program, "Parameter werden gelöscht...");
+    showStatus(program, texts::record::kResetting);
     tk.setState(Control::CountryBox, 0);
     for (const Control field :
          {Control::SetNumberField, Control::CapNumberField, Control::FoundDatePicker,
           Control::NameField, Control::ImagePathField, Control::DamageEditor}) {
         tk.setText(field, "");
     }
-    showStatus(program, "Alle Parameter gelöscht.\r\nBereit");
+    showStatus(program, texts::record::kReset);
 }
 
 } // namespace dovra

@@ -224,7 +224,9 @@ void unpackRow(const Format& f, const unsigned char* data, std::size_t got, QRgb
     std::fill(out + available, out + width, 0);
 }
 
-void readPlainRows(const Format& f, Bytes& bytes, ScaledPictureSums& sums) {
+// Rows go to a sink with ScaledPictureSums' addRow: the scaled average for the preview, the
+// whole picture for a file of known size.
+template <class Sink> void readPlainRows(const Format& f, Bytes& bytes, Sink& sums) {
     const auto stride = static_cast<std::size_t>((f.width * f.bits + 31) / 32 * 4);
     std::vector<unsigned char> data(stride);
     std::vector<QRgb> row(static_cast<std::size_t>(f.width));
@@ -244,9 +246,9 @@ void readPlainRows(const Format& f, Bytes& bytes, ScaledPictureSums& sums) {
 // Run-length codes may skip pixels, whole rows and the rest of the picture; what they skip
 // stays black. A row is summed only once a code has written into it, and then only the span
 // written, so every code costs about the pixels it gives, whatever the width.
-class RunLengthRows {
+template <class Sink> class RunLengthRows {
 public:
-    RunLengthRows(const Format& f, ScaledPictureSums& sums)
+    RunLengthRows(const Format& f, Sink& sums)
         : f_(f), sums_(sums), row_(static_cast<std::size_t>(f.width), 0), from_(f.width) {}
 
     void read(Bytes& bytes) {
@@ -329,7 +331,7 @@ private:
     }
 
     const Format& f_;
-    ScaledPictureSums& sums_;
+    Sink& sums_;
     std::vector<QRgb> row_;
     std::int64_t fileRow_ = 0;
     std::int64_t x_ = 0;
@@ -337,20 +339,43 @@ private:
     std::int64_t to_ = 0;
 };
 
-} // namespace
+// The picture at its own size; pixels never added stay black.
+class WholePicture {
+public:
+    WholePicture(int width, int height) : picture_(width, height, QImage::Format_RGB32) {
+        if (picture_.isNull()) {
+            throw std::bad_alloc();
+        }
+        picture_.fill(Qt::black);
+    }
 
-QImage decodeScaledBmp(QIODevice& device, std::int64_t maxPixels) {
+    void addRow(int y, const QRgb* row) { addRow(y, row, 0, picture_.width()); }
+    void addRow(int y, const QRgb* row, int from, int to) {
+        auto* out = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+        // Rows count a pixel by its low three bytes, as the scaled sums do.
+        for (int x = from; x < to; ++x) {
+            out[x] = 0xFF000000u | row[x];
+        }
+    }
+
+    QImage picture() const { return picture_; }
+
+private:
+    QImage picture_;
+};
+
+template <class Sink> QImage decode(QIODevice& device, std::int64_t maxPixels) {
     Format format;
     if (!readFormat(device.read(kHeadBytes), maxPixels, format)) {
         return {};
     }
     try {
-        ScaledPictureSums sums(static_cast<int>(format.width), static_cast<int>(format.height));
+        Sink sums(static_cast<int>(format.width), static_cast<int>(format.height));
         // Pixel data that begins past the end of the file is simply absent: all black.
         if (device.seek(format.dataOffset)) {
             Bytes bytes(device);
             if (format.compression == kRunLength8 || format.compression == kRunLength4) {
-                RunLengthRows(format, sums).read(bytes);
+                RunLengthRows<Sink>(format, sums).read(bytes);
             } else {
                 readPlainRows(format, bytes, sums);
             }
@@ -359,6 +384,16 @@ QImage decodeScaledBmp(QIODevice& device, std::int64_t maxPixels) {
     } catch (const std::bad_alloc&) {
         return {};
     }
+}
+
+} // namespace
+
+QImage decodeScaledBmp(QIODevice& device, std::int64_t maxPixels) {
+    return decode<ScaledPictureSums>(device, maxPixels);
+}
+
+QImage decodeBmp(QIODevice& device, std::int64_t maxPixels) {
+    return decode<WholePicture>(device, maxPixels);
 }
 
 } // namespace dovra::picture

@@ -21,6 +21,10 @@ namespace dovra::picture {
 // maxPixels pixels or more than kMaxBmpSide on a side.
 QImage decodeScaledBmp(QIODevice& device, std::int64_t maxPixels);
 
+// The same reading at the picture's own size, for a BMP whose size is known to be small: the
+// picture is held whole, so maxPixels bounds the memory too.
+QImage decodeBmp(QIODevice& device, std::int64_t maxPixels);
+
 inline constexpr std::int64_t kMaxBmpSide = 1'000'000;
 
 } // namespace dovra::picture

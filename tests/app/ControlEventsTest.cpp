@@ -63,7 +63,7 @@ TEST_F(ControlEventsTest, WhatTheProgramDoesRaisesNothing) {
     tk.setText(Control::DamageEditor, "d");
     tk.setText(Control::FoundDatePicker, "");
     tk.setState(Control::ProgressBar, 50);
-    addRecords({"1;1;1;Pils;Belgien;;;"});
+    addRecords({"1;1;1;Pils;;Belgien;;"});
     widget(Control::NameField)->setFocus();
     takeAll();
     tk.enable(Control::NameField, false); // the focus moves away

@@ -40,7 +40,7 @@ TEST_F(EventLoopTest, MenuItemBeendenEndsTheProgram) {
 }
 
 TEST_F(EventLoopTest, EventsOfControlsWithoutAHandlerChangeNothing) {
-    addRecords({"1;1;1;Pils;Belgien;01.02.2003;;", "2;1;2;Export;Belgien;01.02.2003;;"});
+    addRecords({"1;1;1;Pils;01.02.2003;Belgien;;", "2;1;2;Export;01.02.2003;Belgien;;"});
     const std::string status = text(Control::StatusText);
     const auto rowsBefore = shownNames();
 

@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(FileCommandsTest, OpeningAddsTheFileFirstRecordInFrontAndTheOthersAtTheEnd) {
-    addRecords({"1;1;1;X;Belgien;;;", "1;2;2;Y;Dänemark;;;"});
+    addRecords({"1;1;1;X;;Belgien;;", "1;2;2;Y;;Dänemark;;"});
     writeFile(path("a.csv"), cp("5;1;7;A;01.01.2001;Belgien;;a.png\r\n"
                                 "5;2;8;B;02.01.2001;belgien;;\r\n"
                                 "6;1;9;C;03.01.2001;Österreich;Kratzer;\r\n"));
@@ -141,8 +141,8 @@ TEST_F(FileCommandsTest, ReadingRulesReachTheWindow) {
 }
 
 TEST_F(FileCommandsTest, SavingWritesTheExactBytesAndReplacesTheFile) {
-    addRecords({"12;3;40;Pils;Belgien;05.04.2008;;C:\\Bilder\\pils.png",
-                "-1;0;2;Bräu;Österreich;;Delle;"});
+    addRecords({"12;3;40;Pils;05.04.2008;Belgien;;C:\\Bilder\\pils.png",
+                "-1;0;2;Bräu;;Österreich;Delle;"});
     app->program().modified = true;
     writeFile(path("alt.csv"), std::string(5000, 'x'));
 
@@ -213,7 +213,7 @@ private:
 TEST_F(FileCommandsTest, AWriteErrorLeavesTheOldFileWholeAndIsReported) {
     std::vector<std::string> records;
     for (int i = 0; i < 200; ++i) {
-        records.push_back("1;" + std::to_string(i) + ";1;Name;Land;01.01.2000;;");
+        records.push_back("1;" + std::to_string(i) + ";1;Name;01.01.2000;Land;;");
     }
     addRecords(records);
     const std::string old = "alt;alt\r\n";
@@ -237,7 +237,7 @@ TEST_F(FileCommandsTest, AFileSizeLimitGivesTheNoticeAndTheProgramGoesOn) {
     const QByteArray childFolder = qgetenv("DOVRA_TEST_FILE_SIZE_LIMIT_FOLDER");
     std::vector<std::string> records;
     for (int i = 0; i < 200; ++i) {
-        records.push_back("1;" + std::to_string(i) + ";1;Name;Land;01.01.2000;;");
+        records.push_back("1;" + std::to_string(i) + ";1;Name;01.01.2000;Land;;");
     }
     addRecords(records);
     if (!childFolder.isEmpty()) {
@@ -325,8 +325,8 @@ TEST_F(FileCommandsTest, AFileOrFolderThatMayNotBeWrittenFailsWithANotice) {
 }
 
 TEST_F(FileCommandsTest, RoundTripKeepsEveryRecordAlsoWithSemicolonsAndLineBreaks) {
-    addRecords({"7;1;1;Altbräu;Deutschland;01.02.2003;;/bilder/a.png",
-                "7;2;2;Zeta \"Spezial\";Belgien;;  Rand ;", "-3;0;3;;;;;", "8;1;4;A;B;C;D;E"});
+    addRecords({"7;1;1;Altbräu;01.02.2003;Deutschland;;/bilder/a.png",
+                "7;2;2;Zeta \"Spezial\";;Belgien;  Rand ;", "-3;0;3;;;;;", "8;1;4;A;C;B;D;E"});
     CapCollection& collection = app->program().collection;
     collection.selectAt(1)->setName(cp("Bier;Bräu"));
     collection.selectAt(2)->setDamage("Delle\r\nKratzer\nRost\rBeule\n\rEnde");

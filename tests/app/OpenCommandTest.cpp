@@ -54,7 +54,7 @@ protected:
 
     // Runs in a child process: ends it with 0 when the open left everything as it was.
     [[noreturn]] void openUnderAMemoryLimit(const QString& file) {
-        addRecords({"1;1;1;Erster;Belgien;;;", "2;1;2;Zweiter;Dänemark;;;"});
+        addRecords({"1;1;1;Erster;;Belgien;;", "2;1;2;Zweiter;;Dänemark;;"});
         app->program().modified = true; // records nobody has saved yet
         const std::vector<std::string> entriesBefore = countryEntries();
         const std::size_t headroom = 100 << 20;
@@ -129,7 +129,7 @@ private:
 };
 
 TEST_F(OpenCommandTest, OnlyARegularFileIsReadAndNothingWaitsForAWriter) {
-    addRecords({"1;1;1;Vorher;Belgien;;;"});
+    addRecords({"1;1;1;Vorher;;Belgien;;"});
     ASSERT_EQ(::mkfifo(path("rohr").toLocal8Bit().constData(), 0600), 0);
     BoundSocket socket(path("sockel").toStdString());
     ASSERT_TRUE(socket.bound());

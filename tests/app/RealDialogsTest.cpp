@@ -147,7 +147,7 @@ TEST_F(RealDialogsTest, OnlyJaOrNeinAnswersAQuestion) {
 
 TEST_F(RealDialogsTest, TheProgramsQuestionsCannotBeEscaped) {
     Program& program = app->program();
-    addRecords({"1;1;1;Pils;Belgien;;;"});
+    addRecords({"1;1;1;Pils;;Belgien;;"});
     clickRow(0);
 
     // The delete question: Escape and the close box keep the record, "Ja" deletes it.

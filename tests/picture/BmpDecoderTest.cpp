@@ -262,6 +262,23 @@ TEST(BmpDecoder, ShowsEveryKindOfBmpAsItsPixels) {
     }
 }
 
+// The scaled tests above would hide a pixel off by one place; at the picture's own size every
+// pixel must be the file's.
+TEST(BmpDecoder, AtItsOwnSizeGivesExactlyThePixels) {
+    for (const Case& c : validCases()) {
+        SCOPED_TRACE(c.name);
+        QBuffer buffer;
+        buffer.setData(c.file);
+        buffer.open(QIODevice::ReadOnly);
+        const QImage shown = decodeBmp(buffer, kMaxPicturePixels);
+        ASSERT_EQ(shown.format(), QImage::Format_RGB32);
+        EXPECT_TRUE(shown == c.expected);
+        buffer.seek(0);
+        EXPECT_TRUE(decodeBmp(buffer, c.expected.width() * c.expected.height() - 1).isNull())
+            << "more pixels than allowed";
+    }
+}
+
 // Run-length codes: runs, literal runs with their padding, end of line, a move, and the end
 // of the picture before its last row. What the codes skip is black.
 TEST(BmpDecoder, RunLengthCodesAndWhatTheySkip) {

@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "app/ListCommands.h"
-#include "collection/NumberText.h"
+#include "collection/CollectionFile.h"
 #include "collection/Windows1252.h"
 #include "ui/toolkit/Text.h"
 
@@ -77,23 +77,11 @@ void ProgramTest::type(Control control, const QString& keys) {
 }
 
 void ProgramTest::addRecords(const std::vector<std::string>& records) {
+    // Through the file's own reader, so that a line here means what it means in a file.
+    CapCollection& collection = app->program().collection;
     for (const std::string& line : records) {
-        const std::string bytes = windows1252FromUtf8(line);
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (std::size_t i = 0; i <= bytes.size(); ++i) {
-            if (i == bytes.size() || bytes[i] == ';') {
-                fields.push_back(bytes.substr(start, i - start));
-                start = i + 1;
-            }
-        }
-        fields.resize(8);
-        CapCollection& collection = app->program().collection;
         collection.selectAt(collection.count() - 1);
-        CapRecord& record = collection.insertAfterCurrent();
-        record.assign({numberFromText(fields[0]), numberFromText(fields[1]),
-                       numberFromText(fields[2]), fields[3], fields[4], fields[5], fields[6],
-                       fields[7]});
+        readRecordLine(windows1252FromUtf8(line), collection.insertAfterCurrent());
     }
     refreshList(app->program());
 }

@@ -35,7 +35,7 @@ protected:
     void type(Control control, const QString& keys); // focus, then keystrokes
 
     // Adds records straight into the collection and refreshes the list, for tests about what
-    // comes after. Each is "set;cap;total;name;country;date;damage;path" in UTF-8.
+    // comes after. Each is a line of a collection file, written in UTF-8.
     void addRecords(const std::vector<std::string>& records);
 
     // Opens a collection file through the menu, the dialog answered with the path.

@@ -159,7 +159,7 @@ TEST_F(AccessibleNamesTest, FiguresAndMessagesFollowAsDescription) {
 }
 
 TEST_F(AccessibleNamesTest, EveryControlOfTheEditWindowIsNamedAfterTheMainFormsCaptions) {
-    addRecords({"2;3;2;Export;Dänemark;05.04.2008;Delle;a.png"});
+    addRecords({"2;3;2;Export;05.04.2008;Dänemark;Delle;a.png"});
     clickRow(0);
     click(Control::EditButton);
     bool looked = false;

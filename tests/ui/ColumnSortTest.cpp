@@ -46,7 +46,7 @@ TEST_F(ColumnSortTest, DirectionsBelongToTheColumns) {
 
 TEST_F(ColumnSortTest, TextColumnsCompareBytes) {
     addRecords(
-        {"1;1;1;alpha;Zoo;15.12.2007;;", "1;1;2;Zeta;Öl;02.01.2008;;", "1;1;3;;Ab;01.01.2009;;"});
+        {"1;1;1;alpha;15.12.2007;Zoo;;", "1;1;2;Zeta;02.01.2008;Öl;;", "1;1;3;;01.01.2009;Ab;;"});
     clickColumnTitle(3);
     clickColumnTitle(3);
     EXPECT_EQ(shownNames(), (Names{"", "Zeta", "alpha"})) << "empty first, capitals before small";

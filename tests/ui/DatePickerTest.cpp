@@ -79,7 +79,7 @@ TEST_F(DatePickerTest, ATypedDateIsWhatAnAddStores) {
 }
 
 TEST_F(DatePickerTest, TheEditDialogsPickerTakesATypedDateToo) {
-    addRecords({"1;1;1;Pils;Belgien;05.04.2008;;"});
+    addRecords({"1;1;1;Pils;05.04.2008;Belgien;;"});
     clickRow(0);
     click(Control::EditButton);
     script({[&] {

@@ -29,7 +29,7 @@ void expectCrownCork(const QWidget* window) {
 
 TEST_F(DesktopTest, BothWindowsShowTheCrownCorkAtEverySize) {
     expectCrownCork(app->toolkit().window(WindowNumber::Main));
-    addRecords({"1;1;1;Pils;Belgien;05.04.2008;;"});
+    addRecords({"1;1;1;Pils;05.04.2008;Belgien;;"});
     clickRow(0);
     click(Control::EditButton);
     bool looked = false;

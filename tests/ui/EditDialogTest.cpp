@@ -11,8 +11,8 @@ class EditDialogTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        addRecords({"1;1;1;Pils;Belgien;05.04.2008;;a.png", "2;3;2;Export;Dänemark;;Delle;",
-                    "3;1;3;Alt;Belgien;irgendwann;;"});
+        addRecords({"1;1;1;Pils;05.04.2008;Belgien;;a.png", "2;3;2;Export;;Dänemark;Delle;",
+                    "3;1;3;Alt;irgendwann;Belgien;;"});
         app->program().modified = false;
     }
     // Opens the edit window for the selected row, runs the steps inside its loop and closes it

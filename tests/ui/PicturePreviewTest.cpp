@@ -1,5 +1,5 @@
-#include "support/GuiTestSupport.h"
 #include "picture/PictureScaling.h"
+#include "support/GuiTestSupport.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <QDir>
@@ -92,6 +92,30 @@ TEST_F(PicturePreviewTest, AtStartTheDefaultPictureShowsWhole) {
     EXPECT_EQ(view()->size(), QSize(209, 214));
     EXPECT_EQ(view()->shown().size(), QSize(205, 210));
     EXPECT_EQ(view()->pos(), QPoint(5, 345));
+}
+
+// The view draws the stored colour of every pixel, whatever the picture's format: alpha is
+// dropped, never blended with the window behind.
+TEST_F(PicturePreviewTest, APictureWithAlphaIsDrawnInItsStoredColours) {
+    const struct {
+        const char* name;
+        QImage::Format format;
+        QRgb stored;
+    } cases[] = {
+        {"transparent ARGB32", QImage::Format_ARGB32, qRgba(200, 40, 10, 0)},
+        {"half transparent RGBA8888", QImage::Format_RGBA8888, qRgba(10, 200, 40, 128)},
+        {"opaque premultiplied", QImage::Format_ARGB32_Premultiplied, qRgba(40, 10, 200, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(20, 10, QImage::Format_ARGB32);
+        image.fill(c.stored);
+        app->toolkit().picture(previewPicture) = image.convertToFormat(c.format);
+        app->toolkit().setState(Control::PictureView, previewPicture);
+        const QImage drawn = view()->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2),
+                  QColor(qRed(c.stored), qGreen(c.stored), qBlue(c.stored)));
+    }
 }
 
 TEST_F(PicturePreviewTest, BrowseShowsTheChosenPictureAndCancelOnlyEmptiesThePath) {
@@ -356,7 +380,7 @@ TEST_F(PicturePreviewTest, BrowseRefusesAPathTheCollectionCannotHold) {
 }
 
 TEST_F(PicturePreviewTest, TheEditDialogsBrowseRefusesAPathTheCollectionCannotHold) {
-    addRecords({"1;1;1;Pils;Belgien;;;a.png"});
+    addRecords({"1;1;1;Pils;;Belgien;;a.png"});
     app->program().modified = false;
     for (const char* refused : unstorablePaths) {
         SCOPED_TRACE(refused);

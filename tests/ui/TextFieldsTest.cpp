@@ -117,7 +117,7 @@ TEST_F(TextFieldsTest, ListCellsAndDropDownEntriesShowLongTextsCutAndFilterByThe
 
 TEST_F(TextFieldsTest, AChangeToACutFieldWorksOnTheWholeText) {
     const std::string name = longText(10000, 'A');
-    addRecords({"1;1;1;" + name + ";Belgien;;;"});
+    addRecords({"1;1;1;" + name + ";;Belgien;;"});
     QApplication::clipboard()->setText(QStringLiteral("Neu"));
     const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         return [this, k, m] { QTest::keyClick(widget(Control::EditNameField), k, m); };

@@ -1,6 +1,7 @@
 #include "Widgets.h"
 
 #include "Text.h"
+#include "picture/PictureScaling.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -224,19 +225,9 @@ PictureView::PictureView(QWidget* parent) : QFrame(parent) {
 }
 
 void PictureView::setPicture(const QImage& picture) {
-    if (!picture.hasAlphaChannel()) {
-        shown_ = picture.convertToFormat(QImage::Format_RGB32);
-    } else {
-        // Drawn as plain colours: the stored colour of every pixel shows, whatever its alpha.
-        shown_ = picture.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < shown_.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(shown_.scanLine(y));
-            for (int x = 0; x < shown_.width(); ++x) {
-                row[x] |= 0xFF000000u;
-            }
-        }
-        shown_.reinterpretAsFormat(QImage::Format_RGB32);
-    }
+    // Drawn as plain colours, by the same rule as every loaded picture: the stored colour of
+    // every pixel shows, whatever its alpha.
+    shown_ = dovra::picture::withStoredColours(picture);
     resize(shown_.width() + 2 * edge, shown_.height() + 2 * edge);
     repaint();
 }

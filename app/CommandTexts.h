@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QStringView>
+#include <string_view>
+
+// What the commands tell the user, gathered per subsystem so that a wording is changed, and
+// checked against its neighbours, in one place. The same words may differ by a full stop
+// between commands; each keeps its own exactly.
+namespace dovra::texts {
+
+inline constexpr QStringView kProgramTitle = u"Dovra";
+inline constexpr std::string_view kClosing = "Programm wird geschlossen...";
+
+namespace record {
+inline constexpr std::string_view kCreating = "Datensatz wird erstellt...";
+inline constexpr std::string_view kCreated =
+    "Datensatz erstellt.\n\rDatensatz in Statistik aufgenommen.\r\nBereit";
+inline constexpr std::string_view kDeleting = "Datensatz wird gelöscht...";
+inline constexpr std::string_view kNoneSelected = "Keinen Eintrag ausgewählt";
+inline constexpr QStringView kDeleteQuestion =
+    u"Soll der ausgewählte Datensatz wirklich gelöscht werden?";
+inline constexpr std::string_view kDeleted = "Datensatz gelöscht.\r\nBereit";
+inline constexpr std::string_view kResetting = "Parameter werden gelöscht...";
+inline constexpr std::string_view kReset = "Alle Parameter gelöscht.\r\nBereit";
+} // namespace record
+
+namespace edit {
+inline constexpr std::string_view kNoneSelected = "Keinen Eintrag ausgewählt.";
+} // namespace edit
+
+namespace picture {
+inline constexpr QStringView kChooseTitle = u"Bild laden";
+inline constexpr QStringView kChooseFilter = u"Pünngs (*.png)|*.png";
+// The place Windows proposed; here there is no drive C:, so only the name is kept.
+inline constexpr QStringView kProposedName = u"autoexec.bat";
+inline constexpr std::string_view kUnstorableName =
+    "Der Dateiname enthält Zeichen, die in der Sammlung nicht gespeichert werden können.";
+inline constexpr std::string_view kLoading = "Bild wird geladen...";
+inline constexpr std::string_view kLoaded = "Bild geladen.\r\nBereit.";
+} // namespace picture
+
+} // namespace dovra::texts
