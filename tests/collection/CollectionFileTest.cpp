@@ -90,6 +90,28 @@ TEST(LineSplitter, ReadingRulesInBlocksOfEverySize) {
     }
 }
 
+// Lines are searched eight bytes at a time: a break is found at every place of a word, also
+// next to low bytes that are no break.
+TEST(LineSplitter, BreaksAtEveryPlaceOfAWord) {
+    const std::string fillers[] = {std::string(40, 'k'),
+                                   "ab\tcd\x01efg\x0Bhij\x0Ckl\x0Emnop\x7Fqrstuv\x80\xFFwx\x8Dyz!"};
+    for (const std::string& filler : fillers) {
+        for (const std::string brk : {"\r"s, "\n"s, "\r\n"s, "\0"s}) {
+            for (std::size_t at = 0; at <= filler.size(); ++at) {
+                const std::string bytes = filler.substr(0, at) + brk + filler.substr(at);
+                std::vector<Line> expected{{filler.substr(0, at), at + brk.size()}};
+                if (at < filler.size()) {
+                    expected.push_back({filler.substr(at), bytes.size()});
+                }
+                for (const std::size_t blockSize : {std::size_t{3}, std::size_t{8}, bytes.size()}) {
+                    ASSERT_EQ(splitInBlocks(bytes, blockSize), expected)
+                        << testing::PrintToString(bytes) << " in blocks of " << blockSize;
+                }
+            }
+        }
+    }
+}
+
 TEST(LineSplitter, LinesLongerThanManyBlocks) {
     std::string longLine(300'000, 'x');
     for (std::size_t i = 0; i < longLine.size(); i += 997) {
