@@ -5,6 +5,7 @@
 #include "ProgramStatus.h"
 #include "collection/AtomicFile.h"
 #include "collection/CollectionFile.h"
+#include "collection/CollectionReader.h"
 #include "collection/Statistics.h"
 
 #include <QDir>
@@ -23,7 +24,6 @@ namespace dovra {
 
 namespace {
 
-constexpr std::uint64_t readBlockSize = 1 << 20;
 // While a file loads, the counters are shown at most this often: often enough to watch them grow,
 // rarely enough that showing them costs nothing next to reading.
 constexpr qint64 statisticsInterval = 40; // ms
@@ -76,27 +76,20 @@ int openRegularFile(const QString& path, std::uint64_t& size) {
     return descriptor;
 }
 
-// Reads the file's lines into `loaded` as the open command places them, up to the size the file
-// had when it was opened: a file that grows meanwhile is not followed. The countries new to
-// CountryBox are appended to it and named in newCountries.
-void readCollectionFile(Program& program, int descriptor, std::uint64_t size, CapCollection& loaded,
-                        StatisticsTally& tally, std::vector<std::string>& newCountries) {
+// Reads the file's lines into the collection as the open command places them, up to the size the
+// file had when it was opened. The countries new to CountryBox are appended to it and named in
+// newCountries.
+CapCollection::Taken loadCollectionFile(Program& program, int descriptor, std::uint64_t size,
+                                        StatisticsTally& tally,
+                                        std::vector<std::string>& newCountries) {
     toolkit::Toolkit& tk = program.toolkit;
-    LineSplitter splitter;
     bool first = true;
     QElapsedTimer sinceShown;
     sinceShown.start();
     std::uint32_t lines = 0;
     int shownProgress = tk.state(Control::ProgressBar);
-    std::string previousCountry; // neighbouring lines mostly share their country
-
-    const auto onLine = [&](std::string_view line) {
-        // Every further record goes behind the one that is last now. What follows reads the
-        // fields from the line, not back from the record, whose texts are packed.
-        CapRecord& record = loaded.insertAfterCurrent();
-        const RecordLine fields = splitRecordLine(line);
-        storeRecordLine(fields, record);
-        const std::string_view country = fields.texts[static_cast<std::size_t>(TextField::Country)];
+    CollectionReadCallbacks callbacks;
+    callbacks.record = [&](const RecordLine& fields, std::uint64_t consumed) {
         const bool damaged = !fields.texts[static_cast<std::size_t>(TextField::Damage)].empty();
         if (first) {
             tally.addAtFront(fields.setNumber, fields.capNumber, damaged);
@@ -105,7 +98,7 @@ void readCollectionFile(Program& program, int descriptor, std::uint64_t size, Ca
             tally.addAtEnd(fields.setNumber, fields.capNumber, damaged);
         }
         // The bar moves a hundred times per file; asking it a million times costs more.
-        const int progress = size > 0 ? static_cast<int>(splitter.consumed() * 100 / size) : 0;
+        const int progress = size > 0 ? static_cast<int>(consumed * 100 / size) : 0;
         if (progress != shownProgress) {
             tk.setState(Control::ProgressBar, progress);
             shownProgress = progress;
@@ -114,31 +107,18 @@ void readCollectionFile(Program& program, int descriptor, std::uint64_t size, Ca
             showLoadedStatistics(program, tally.figures());
             sinceShown.restart();
         }
-        if (!(lines > 1 && previousCountry == country)) {
-            previousCountry.assign(country);
-            // Named as new before it is added, so that a failure in between is taken back too.
-            if (!program.countryEntries.contains(previousCountry)) {
-                newCountries.push_back(previousCountry);
-                program.countryEntries.insert(previousCountry);
-                tk.addEntry(Control::CountryBox, -1, country);
-            }
+    };
+    std::string name; // one buffer for every lookup
+    callbacks.country = [&](std::string_view country) {
+        name.assign(country);
+        // Named as new before it is added, so that a failure in between is taken back too.
+        if (!program.countryEntries.contains(name)) {
+            newCountries.push_back(name);
+            program.countryEntries.insert(name);
+            tk.addEntry(Control::CountryBox, -1, country);
         }
     };
-
-    std::vector<char> block(readBlockSize);
-    for (std::uint64_t left = size; left > 0;) {
-        const ssize_t got = ::read(descriptor, block.data(),
-                                   static_cast<std::size_t>(std::min(left, readBlockSize)));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break; // the end, or a read error, which counts as the end
-        }
-        left -= static_cast<std::uint64_t>(got);
-        splitter.feed(std::string_view(block.data(), static_cast<std::size_t>(got)), onLine);
-    }
-    splitter.finish(onLine);
+    return readCollectionFile(descriptor, size, program.collection, callbacks);
 }
 
 } // namespace
@@ -157,12 +137,10 @@ void openCollectionFile(Program& program) {
     const std::int32_t positionBefore = collection.currentPosition();
     const int entriesBefore = tk.entryCount(Control::CountryBox);
     std::vector<std::string> newCountries;
-    CapCollection loaded;
     std::optional<CapCollection::Taken> taken;
     try {
         StatisticsTally tally(computeStatistics(collection));
-        readCollectionFile(program, descriptor, size, loaded, tally, newCountries);
-        taken = collection.takeLoaded(std::move(loaded));
+        taken = loadCollectionFile(program, descriptor, size, tally, newCountries);
         refreshList(program);
     } catch (const std::bad_alloc&) {
         // A file too large for the memory there is: everything goes back to how it was, so no
@@ -171,7 +149,6 @@ void openCollectionFile(Program& program) {
         if (taken) {
             collection.giveBack(*taken);
         }
-        loaded = CapCollection();
         for (const std::string& country : newCountries) {
             program.countryEntries.erase(country);
         }

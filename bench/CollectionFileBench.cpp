@@ -1,9 +1,12 @@
 // Writing and reading a collection of a million caps, the size a long-time collector reaches.
 #include "collection/CollectionFile.h"
+#include "collection/CollectionReader.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace dovra {
 namespace {
@@ -67,29 +70,29 @@ void BM_WriteCollection(benchmark::State& state) {
     state.counters["MiB"] = static_cast<double>(file.size()) / (1 << 20);
 }
 
-// As the open procedure reads a file: 1 MiB blocks, one new record per line behind the current one.
-// Most of this time goes to the memory of a million new records, not to the file core: compare
-// BM_SplitAndReadFields.
+// As the open procedure reads a file, from a file in memory, with the lines split on a second
+// thread ahead of the records being made. Most of this time goes to the memory of a million new
+// records, not to the file core: compare BM_SplitAndReadFields.
 void BM_ReadCollection(benchmark::State& state) {
     const std::string file = writtenFile();
-    constexpr std::size_t blockSize = std::size_t{1} << 20;
+    const int descriptor = ::memfd_create("collection", MFD_CLOEXEC);
+    if (descriptor < 0 ||
+        ::write(descriptor, file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
+        state.SkipWithError("no file in memory");
+        return;
+    }
     std::int32_t lines = 0;
     for (auto _ : state) {
+        ::lseek(descriptor, 0, SEEK_SET);
         CapCollection collection;
-        LineSplitter splitter;
-        auto onLine = [&](std::string_view line) {
-            readRecordLine(line, collection.insertAfterCurrent());
-        };
-        for (std::size_t at = 0; at < file.size(); at += blockSize) {
-            splitter.feed(std::string_view(file).substr(at, blockSize), onLine);
-        }
-        splitter.finish(onLine);
+        readCollectionFile(descriptor, file.size(), collection, {},
+                           {.parseAhead = state.range(0) != 0});
         lines = collection.count();
-        benchmark::DoNotOptimize(splitter.consumed());
         state.PauseTiming(); // freeing a million records is not part of the read
         collection = CapCollection();
         state.ResumeTiming();
     }
+    ::close(descriptor);
     state.counters["lines"] = lines;
 }
 
@@ -110,7 +113,7 @@ void BM_SplitAndReadFields(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WriteCollection)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadCollection)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadCollection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SplitAndReadFields)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

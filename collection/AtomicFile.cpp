@@ -81,6 +81,8 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::open() {
     discard();
+    written_ = 0;
+    writingBack_ = 0;
     // A file-size limit then fails the write instead of killing the program with every unsaved
     // record; nothing in this program wants the signal.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -178,8 +180,23 @@ bool AtomicFile::write(std::string_view bytes) {
         }
     } else {
         failed_ = !writeAll(descriptor_, bytes);
+        if (!failed_) {
+            startWriteback(bytes.size());
+        }
     }
     return !failed_;
+}
+
+void AtomicFile::startWriteback(std::size_t added) {
+    // The disk starts on what is written while the rest is still being made, so the flush of
+    // commit() waits for little more than the last blocks. Only a hint: commit() flushes all.
+    constexpr std::uint64_t step = std::uint64_t{8} << 20;
+    written_ += added;
+    if (written_ - writingBack_ >= step) {
+        ::sync_file_range(descriptor_, static_cast<off_t>(writingBack_),
+                          static_cast<off_t>(written_ - writingBack_), SYNC_FILE_RANGE_WRITE);
+        writingBack_ = written_;
+    }
 }
 
 bool AtomicFile::commit() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -56,6 +57,7 @@ private:
     bool copyOld(int into);
     void dropTemporary();
     void discard();
+    void startWriteback(std::size_t added);
 
     std::string path_;          // as given; open() follows links
     std::string name_;          // the file's name in folder_
@@ -67,7 +69,9 @@ private:
     int descriptor_ = -1;
     bool inPlace_ = false;
     bool failed_ = false;
-    std::string pending_; // an in-place save's contents
+    std::string pending_;           // an in-place save's contents
+    std::uint64_t written_ = 0;     // bytes written to the temporary file
+    std::uint64_t writingBack_ = 0; // of which the disk was asked to take so far
 };
 
 } // namespace dovra

@@ -4,6 +4,8 @@
 #include "NumberText.h"
 
 #include <charconv>
+#include <cstring>
+#include <memory>
 
 namespace dovra {
 
@@ -16,10 +18,33 @@ bool needsMending(char c) {
            (static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\0'));
 }
 
+// Whether any of the eight bytes is ';' or below '\r' + 1, the bytes that may need mending. A false
+// alarm would only cost the byte by byte path, but the test is exact.
+bool mayNeedMending(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    const std::uint64_t semicolons = word ^ (ones * ';');
+    const std::uint64_t hasSemicolon = (semicolons - ones) & ~semicolons & highs;
+    const std::uint64_t hasControl = (word - ones * ('\r' + 1)) & ~word & highs;
+    return (hasSemicolon | hasControl) != 0;
+}
+
 // Writes the text at `to`, mended so that it cannot break the line; never longer than the text.
 char* putMended(std::string_view text, char* to) {
     const char* at = text.data();
     const char* const end = at + text.size();
+    // Texts almost never need mending: eight bytes are checked and copied at once until one
+    // might.
+    while (end - at >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, 8);
+        if (mayNeedMending(word)) {
+            break;
+        }
+        std::memcpy(to, &word, 8);
+        at += 8;
+        to += 8;
+    }
     while (at < end) {
         const char c = *at++;
         if (!needsMending(c)) {
@@ -38,6 +63,32 @@ char* putMended(std::string_view text, char* to) {
 
 char* putNumber(std::int32_t number, char* to) {
     return std::to_chars(to, to + 11, number).ptr;
+}
+
+// Room for the longest line the record can give: three numbers of at most 11 characters, the
+// texts, seven separators and CR LF.
+std::size_t longestLine(const RecordLine& record) {
+    std::size_t longest = 3 * 11 + 7 + 2;
+    for (const std::string_view text : record.texts) {
+        longest += text.size();
+    }
+    return longest;
+}
+
+// Writes the line into room of longestLine(record) bytes; returns its end.
+char* putRecordLine(const RecordLine& record, char* to) {
+    to = putNumber(record.setNumber, to);
+    *to++ = ';';
+    to = putNumber(record.capNumber, to);
+    *to++ = ';';
+    to = putNumber(record.totalNumber, to);
+    for (const std::string_view text : record.texts) {
+        *to++ = ';';
+        to = putMended(text, to);
+    }
+    *to++ = '\r';
+    *to++ = '\n';
+    return to;
 }
 
 } // namespace
@@ -84,28 +135,10 @@ void readRecordLine(std::string_view line, CapFields& record) {
 }
 
 void appendRecordLine(const RecordLine& record, std::string& out) {
-    // Written in place into room for the longest line the record can give: three numbers of
-    // at most 11 characters, the texts, seven separators and CR LF. A million lines are saved
-    // without a single growth of the text.
-    std::size_t longest = 3 * 11 + 7 + 2;
-    for (const std::string_view text : record.texts) {
-        longest += text.size();
-    }
     const std::size_t start = out.size();
-    out.resize(start + longest);
-    char* to = out.data() + start;
-    to = putNumber(record.setNumber, to);
-    *to++ = ';';
-    to = putNumber(record.capNumber, to);
-    *to++ = ';';
-    to = putNumber(record.totalNumber, to);
-    for (const std::string_view text : record.texts) {
-        *to++ = ';';
-        to = putMended(text, to);
-    }
-    *to++ = '\r';
-    *to++ = '\n';
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    out.resize(start + longestLine(record));
+    char* const end = putRecordLine(record, out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void appendRecordLine(const CapRecord& record, std::string& out) {
@@ -126,20 +159,36 @@ void appendRecordLine(const CapFields& record, std::string& out) {
 bool writeCollection(CapCollection& collection,
                      const std::function<bool(std::string_view block)>& sink) {
     collection.compactTexts(); // a save is when the garbage of edits goes
-    std::string block;
-    block.reserve(blockSize + 4096);
+    // Lines are written straight into a buffer of fixed room rather than appended to a string,
+    // whose growth would first fill every byte with zeros.
+    std::size_t room = blockSize + 4096;
+    std::unique_ptr<char[]> block(new char[room]);
+    std::size_t used = 0;
+    const auto flush = [&] {
+        const bool taken = sink(std::string_view(block.get(), used));
+        used = 0;
+        return taken;
+    };
     collection.reset();
     while (const CapRecord* record = collection.next()) {
-        appendRecordLine(*record, block);
-        if (block.size() >= blockSize) {
-            if (!sink(block)) {
-                collection.selectAt(collection.count() - 1); // where the finished walk would stand
-                return false;
-            }
-            block.clear();
+        const RecordLine line{record->setNumber(), record->capNumber(), record->totalNumber(),
+                              record->texts()};
+        const std::size_t longest = longestLine(line);
+        if (longest > room - used && used > 0 && !flush()) {
+            collection.selectAt(collection.count() - 1); // where the finished walk would stand
+            return false;
+        }
+        if (longest > room) { // a record with texts of megabytes
+            room = longest;
+            block.reset(new char[room]);
+        }
+        used = static_cast<std::size_t>(putRecordLine(line, block.get() + used) - block.get());
+        if (used >= blockSize && !flush()) {
+            collection.selectAt(collection.count() - 1);
+            return false;
         }
     }
-    return block.empty() || sink(block);
+    return used == 0 || flush();
 }
 
 } // namespace dovra

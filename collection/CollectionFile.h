@@ -3,7 +3,9 @@
 #include "CapCollection.h"
 #include "CapRecord.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,8 @@ private:
         // One compare rules out almost every byte of a text.
         return static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\0');
     }
+    // Where the next break is at or after `at`, or the block's size.
+    static std::size_t findBreak(std::string_view block, std::size_t at);
 
     std::string pending_;   // the start of a line that an earlier block left open
     bool heldCr_ = false;   // pending_ ended at a CR that was the last byte of a block
@@ -86,10 +90,7 @@ template <class OnLine> void LineSplitter::feed(std::string_view block, OnLine&&
     }
     while (at < size) {
         const std::size_t start = at;
-        std::size_t end = start;
-        while (end < size && !isBreak(block[end])) {
-            ++end;
-        }
+        const std::size_t end = findBreak(block, start);
         if (end == size) {
             pending_.append(block.substr(start));
             break;
@@ -117,6 +118,29 @@ template <class OnLine> void LineSplitter::feed(std::string_view block, OnLine&&
         at = next;
     }
     fed_ += size;
+}
+
+inline std::size_t LineSplitter::findBreak(std::string_view block, std::size_t at) {
+    const std::size_t size = block.size();
+    while (at < size) {
+        // Eight bytes at a time while none of them is below '\r' + 1: almost all of a file.
+        constexpr std::uint64_t ones = 0x0101010101010101;
+        constexpr std::uint64_t highs = 0x8080808080808080;
+        for (; size - at >= 8; at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, block.data() + at, 8);
+            if (((word - ones * ('\r' + 1)) & ~word & highs) != 0) {
+                break;
+            }
+        }
+        // Byte by byte through the word that holds a low byte, a tab may be all it is.
+        for (const std::size_t stop = std::min(size, at + 8); at < stop; ++at) {
+            if (isBreak(block[at])) {
+                return at;
+            }
+        }
+    }
+    return size;
 }
 
 template <class OnLine> void LineSplitter::finish(OnLine&& onLine) {

@@ -90,6 +90,28 @@ TEST(LineSplitter, ReadingRulesInBlocksOfEverySize) {
     }
 }
 
+// Lines are searched eight bytes at a time: a break is found at every place of a word, also
+// next to low bytes that are no break.
+TEST(LineSplitter, BreaksAtEveryPlaceOfAWord) {
+    const std::string fillers[] = {std::string(40, 'k'),
+                                   "ab\tcd\x01efg\x0Bhij\x0Ckl\x0Emnop\x7Fqrstuv\x80\xFFwx\x8Dyz!"};
+    for (const std::string& filler : fillers) {
+        for (const std::string brk : {"\r"s, "\n"s, "\r\n"s, "\0"s}) {
+            for (std::size_t at = 0; at <= filler.size(); ++at) {
+                const std::string bytes = filler.substr(0, at) + brk + filler.substr(at);
+                std::vector<Line> expected{{filler.substr(0, at), at + brk.size()}};
+                if (at < filler.size()) {
+                    expected.push_back({filler.substr(at), bytes.size()});
+                }
+                for (const std::size_t blockSize : {std::size_t{3}, std::size_t{8}, bytes.size()}) {
+                    ASSERT_EQ(splitInBlocks(bytes, blockSize), expected)
+                        << testing::PrintToString(bytes) << " in blocks of " << blockSize;
+                }
+            }
+        }
+    }
+}
+
 TEST(LineSplitter, LinesLongerThanManyBlocks) {
     std::string longLine(300'000, 'x');
     for (std::size_t i = 0; i < longLine.size(); i += 997) {
@@ -225,6 +247,31 @@ TEST(AppendRecordLine, TextsThatWouldBreakTheLineAreMended) {
     }
 }
 
+// Long texts are checked eight bytes at a time: a byte to mend is found at every place of a word,
+// and bytes that only look alike in some bits are left as they are.
+TEST(AppendRecordLine, MendsAtEveryPlaceOfALongText) {
+    const struct {
+        std::string insert;
+        std::string written;
+    } cases[] = {
+        {";", ","},       {"\r", " "},      {"\n", " "},      {"\r\n", " "},    {"\n\r", " "},
+        {"\0"s, ""},      {"\x0E", "\x0E"}, {":", ":"},       {"<", "<"},       {"\x8D", "\x8D"},
+        {"\xBB", "\xBB"}, {"\x8A", "\x8A"}, {"\xFF", "\xFF"}, {"\x7F", "\x7F"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t length = 0; length <= 24; ++length) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                const std::string filler = std::string(length, 'k');
+                CapFields r;
+                r.name = filler.substr(0, at) + c.insert + filler.substr(at);
+                const std::string expected =
+                    "0;0;0;" + filler.substr(0, at) + c.written + filler.substr(at) + ";;;;\r\n";
+                ASSERT_EQ(lineOf(r), expected) << testing::PrintToString(r.name);
+            }
+        }
+    }
+}
+
 // Names the records by their position so that order shows in the written bytes.
 CapCollection numberedCollection(int count, std::size_t nameLength) {
     CapCollection collection;
@@ -272,6 +319,22 @@ TEST(WriteCollection, AllRecordsInOrderInBlocksOfAboutOneMebibyte) {
         EXPECT_TRUE(blocks[i].ends_with("\r\n")) << "block " << i << " splits a line";
     }
     EXPECT_EQ(collection.currentPosition(), collection.count() - 1);
+}
+
+// A record longer than a block comes whole, after the lines before it and before those after.
+TEST(WriteCollection, RecordsLargerThanABlock) {
+    CapCollection collection = numberedCollection(5000, 10);
+    for (const std::int32_t at : {0, 2500, 2501, 4999}) {
+        collection.selectAt(at)->setDamage(std::string((std::size_t{3} << 20) + at, 'r') + ";\n");
+    }
+    const std::string expected = linesOf(collection);
+    std::string written;
+    EXPECT_TRUE(writeCollection(collection, [&](std::string_view block) {
+        EXPECT_TRUE(block.ends_with("\r\n"));
+        written += block;
+        return true;
+    }));
+    EXPECT_EQ(written, expected);
 }
 
 TEST(WriteCollection, SmallAndEmptyCollections) {

@@ -1,0 +1,259 @@
+#include "collection/CollectionReader.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <new>
+#include <string>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Allocations fail on demand, on the test's own thread or on any other one, so that a lack of
+// memory can hit either side of the read at every point.
+namespace {
+std::atomic<long> failOnMainAfter{-1};
+std::atomic<long> failOnOtherAfter{-1};
+std::thread::id mainThread = std::this_thread::get_id();
+
+bool allocationFails() {
+    std::atomic<long>& countdown =
+        std::this_thread::get_id() == mainThread ? failOnMainAfter : failOnOtherAfter;
+    long left = countdown.load();
+    while (left >= 0) {
+        if (countdown.compare_exchange_weak(left, left - 1)) {
+            return left == 0;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (allocationFails()) {
+        throw std::bad_alloc();
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace dovra {
+namespace {
+
+using namespace std::string_literals;
+
+// A file in memory holding the bytes, read from its start.
+class MemoryFile {
+public:
+    explicit MemoryFile(const std::string& bytes)
+        : descriptor_(::memfd_create("lines", MFD_CLOEXEC)) {
+        EXPECT_GE(descriptor_, 0);
+        EXPECT_EQ(::write(descriptor_, bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+        ::lseek(descriptor_, 0, SEEK_SET);
+    }
+    ~MemoryFile() { ::close(descriptor_); }
+    int descriptor() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+struct Read {
+    std::vector<CapFields> records;      // the collection afterwards, in order
+    std::vector<CapFields> told;         // the record callback's fields
+    std::vector<std::uint64_t> consumed; // and its progress
+    std::vector<std::string> countries;  // the country callback
+    std::int32_t current = -1;
+};
+
+CapFields fieldsOf(const RecordLine& line) {
+    CapFields fields;
+    fields.setNumber = line.setNumber;
+    fields.capNumber = line.capNumber;
+    fields.totalNumber = line.totalNumber;
+    fields.name = line.texts[0];
+    fields.foundDate = line.texts[1];
+    fields.country = line.texts[2];
+    fields.damage = line.texts[3];
+    fields.imagePath = line.texts[4];
+    return fields;
+}
+
+std::vector<CapFields> recordsOf(CapCollection& collection) {
+    std::vector<CapFields> records;
+    const std::int32_t keep = collection.currentPosition();
+    for (std::int32_t i = 0; i < collection.count(); ++i) {
+        records.push_back(collection.selectAt(i)->fields());
+    }
+    collection.selectAt(keep);
+    return records;
+}
+
+Read readWith(const std::string& bytes, std::uint64_t size, const CollectionReadOptions& options,
+              CapCollection collection = {}) {
+    MemoryFile file(bytes);
+    Read read;
+    CollectionReadCallbacks callbacks;
+    callbacks.record = [&](const RecordLine& fields, std::uint64_t consumed) {
+        read.told.push_back(fieldsOf(fields));
+        read.consumed.push_back(consumed);
+    };
+    callbacks.country = [&](std::string_view country) { read.countries.emplace_back(country); };
+    readCollectionFile(file.descriptor(), size, collection, callbacks, options);
+    read.records = recordsOf(collection);
+    read.current = collection.currentPosition();
+    return read;
+}
+
+// What one thread reading the whole file as one block makes of it.
+Read expectedOf(const std::string& bytes, std::uint64_t size) {
+    Read read;
+    LineSplitter splitter;
+    const auto onLine = [&](std::string_view line) {
+        CapFields fields;
+        readRecordLine(line, fields);
+        read.records.push_back(fields);
+        read.consumed.push_back(splitter.consumed());
+        const std::size_t count = read.records.size();
+        if (count == 1 || read.records[count - 2].country != fields.country) {
+            read.countries.push_back(fields.country);
+        }
+    };
+    splitter.feed(std::string_view(bytes).substr(0, size), onLine);
+    splitter.finish(onLine);
+    read.told = read.records;
+    read.current = static_cast<std::int32_t>(read.records.size()) - 1;
+    return read;
+}
+
+void expectSame(const Read& got, const Read& expected) {
+    EXPECT_EQ(got.records, expected.records);
+    EXPECT_EQ(got.told, expected.told);
+    EXPECT_EQ(got.consumed, expected.consumed);
+    EXPECT_EQ(got.countries, expected.countries);
+    EXPECT_EQ(got.current, expected.current);
+}
+
+std::string manyLines(int count) {
+    const char* countries[] = {"Belgien", "Belgien", "\xD6sterreich", "", "Deutschland"};
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes += std::to_string(i / 40 + 1) + ";" + std::to_string(i % 40 + 1) + ";" +
+                 std::to_string(i + 1) + ";Pils " + std::to_string(i % 977) + ";01.02.1999;" +
+                 countries[i % 5] + ";" + (i % 11 == 0 ? "Rost" : "") + ";C:\\Bilder\\" +
+                 std::to_string(i) + ".png";
+        bytes += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+        if (i % 97 == 0) {
+            bytes += std::string(300, 'x') + ";;;lang\r\n"; // spans small blocks
+        }
+    }
+    return bytes;
+}
+
+struct Content {
+    const char* what;
+    std::string bytes;
+    std::size_t records; // as counted by hand
+};
+
+TEST(CollectionReader, SameRecordsAsOneThreadForEveryBlockSize) {
+    const Content contents[] = {
+        {"an empty file", "", 0},
+        {"no break at the end", "1;2;3;A;d;Land;;p\r\n4;5;6;B", 2},
+        {"empty lines make empty records", "\r\n\n\r1;1;1;A\r\n\r\n", 5},
+        {"CR LF split across blocks, NUL ends a line", "1;1;1;A\r\n2;2;2;B\0x\r\n"s, 3},
+        {"fields past the eighth and missing ones", "1;2;3;a;b;c;d;e;f;g\n;;\n7", 3},
+        {"a thousand lines of every break", manyLines(1000), 1000 + 11},
+    };
+    for (const Content& content : contents) {
+        const Read expected = expectedOf(content.bytes, content.bytes.size());
+        EXPECT_EQ(expected.records.size(), content.records) << content.what;
+        for (const std::size_t blockSize : {1, 2, 3, 7, 64, 257, 4096, 1 << 20}) {
+            for (const bool parseAhead : {true, false}) {
+                SCOPED_TRACE(std::string(content.what) + ", blocks of " +
+                             std::to_string(blockSize) + (parseAhead ? ", two threads" : ""));
+                expectSame(readWith(content.bytes, content.bytes.size(), {blockSize, parseAhead}),
+                           expected);
+            }
+        }
+    }
+}
+
+TEST(CollectionReader, ReadsOnlyTheSizeGiven) {
+    const std::string bytes = manyLines(300);
+    const std::uint64_t size = bytes.size() / 2 + 5; // most likely in the middle of a line
+    const Read read = readWith(bytes, size, {64, true});
+    expectSame(read, expectedOf(bytes, size));
+    EXPECT_LT(read.records.size(), 200u);
+}
+
+TEST(CollectionReader, JoinsTheRecordsAsTakeLoadedPlacesThem) {
+    CapCollection before;
+    before.insertAfterCurrent().setName("alt1");
+    before.insertAfterCurrent().setName("alt2");
+    before.selectAt(0);
+    const Read read =
+        readWith("1;1;1;neu1\r\n2;2;2;neu2\r\n3;3;3;neu3", 40, {8, true}, std::move(before));
+    std::vector<std::string> names;
+    for (const CapFields& record : read.records) {
+        names.push_back(record.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"neu1", "alt1", "alt2", "neu2", "neu3"}));
+    EXPECT_EQ(read.current, 4);
+}
+
+// However memory runs out, on the thread that makes the records or the one that splits lines,
+// the read throws std::bad_alloc and the collection is as before.
+TEST(CollectionReader, ALackOfMemoryOnEitherThreadChangesNothing) {
+    const std::string bytes = manyLines(3000);
+    MemoryFile file(bytes);
+    int failures = 0;
+    for (std::atomic<long>* side : {&failOnMainAfter, &failOnOtherAfter}) {
+        for (const long after : {0L, 1L, 2L, 5L, 9L, 20L, 100L, 1000L, 3000L}) {
+            SCOPED_TRACE(
+                (side == &failOnMainAfter ? "main thread, allocation "s : "parser, allocation "s) +
+                std::to_string(after));
+            CapCollection collection;
+            collection.insertAfterCurrent().assign({7, 8, 9, "alt", "Land", "", "", ""});
+            collection.insertAfterCurrent().setName("zwei");
+            collection.selectAt(0);
+            const std::vector<CapFields> before = recordsOf(collection);
+            ::lseek(file.descriptor(), 0, SEEK_SET);
+            CollectionReadCallbacks callbacks;
+            std::vector<std::string> seen; // allocates on the main thread too
+            callbacks.country = [&](std::string_view country) { seen.emplace_back(country); };
+            bool threw = false;
+            side->store(after);
+            try {
+                readCollectionFile(file.descriptor(), bytes.size(), collection, callbacks,
+                                   {512, true});
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            const bool armed = side->exchange(-1) >= 0;
+            if (threw) {
+                ++failures;
+                EXPECT_EQ(recordsOf(collection), before);
+                EXPECT_EQ(collection.currentPosition(), 0);
+            } else {
+                // The countdown never reached zero: the whole file must then be there.
+                EXPECT_TRUE(armed);
+                EXPECT_EQ(collection.count(), 2 + 3000 + 31);
+            }
+        }
+    }
+    EXPECT_GE(failures, 12); // most countdowns hit, on both sides
+}
+
+} // namespace
+} // namespace dovra
