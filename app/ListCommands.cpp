@@ -28,10 +28,17 @@ void refreshList(Program& program) {
     std::int32_t position = 0;
     program.collection.reset();
     while (const CapRecord* record = program.collection.next()) {
-        statistics.addAtEnd(*record);
-        const bool shown = (!byCountry || record->country() == country) &&
-                           (name.empty() || record->name().find(name) != std::string::npos) &&
-                           (!bySet || record->setNumber() == set);
+        // Each accessor reads the record's text lengths again; this walk runs at every keystroke.
+        const RecordTexts texts = record->texts();
+        const auto text = [&texts](TextField field) {
+            return texts[static_cast<std::size_t>(field)];
+        };
+        statistics.addAtEnd(record->setNumber(), record->capNumber(),
+                            !text(TextField::Damage).empty());
+        const bool shown =
+            (!byCountry || text(TextField::Country) == country) &&
+            (name.empty() || text(TextField::Name).find(name) != std::string_view::npos) &&
+            (!bySet || record->setNumber() == set);
         if (shown) {
             rows.push_back({position, record});
         }

@@ -79,7 +79,23 @@ public:
     int state() const override { return box_->currentIndex(); }
     void setState(int state) override { box_->setCurrentIndex(state); }
     int entryCount() const override { return static_cast<int>(entries_.size()); }
-    std::vector<std::string>* entries() override { return &entries_; }
+    const std::vector<std::string>* entries() const override { return &entries_; }
+    void addEntry(int index, std::string_view text) override {
+        const int at = index < 0 || index > entryCount() ? entryCount() : index;
+        // Before the box's own entry, which may move the selection and so ask for an entry's
+        // text.
+        entries_.insert(entries_.begin() + at, std::string(text));
+        box_->insertItem(at, toQString(text.substr(0, shownTextLimit)));
+    }
+    void removeEntriesFrom(int index) override {
+        if (index < 0 || index >= entryCount()) {
+            return;
+        }
+        for (int entry = entryCount() - 1; entry >= index; --entry) {
+            box_->removeItem(entry);
+        }
+        entries_.resize(static_cast<std::size_t>(index));
+    }
 
 private:
     QComboBox* box_;

@@ -34,7 +34,11 @@ public:
     virtual void setState(int /*state*/) {}
     virtual int entryCount() const { return 0; }
     // The entries as the program gave them, whole; nullptr for a kind without entries.
-    virtual std::vector<std::string>* entries() { return nullptr; }
+    virtual const std::vector<std::string>* entries() const { return nullptr; }
+    // A new entry at index (at the end when out of range); none for a kind without entries.
+    virtual void addEntry(int /*index*/, std::string_view /*text*/) {}
+    // Every entry from index on goes.
+    virtual void removeEntriesFrom(int /*index*/) {}
 
     // 0x00BBGGRR, or -1 for the window system's own: the program reads back what it set.
     int colour = -1;

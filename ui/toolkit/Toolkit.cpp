@@ -6,7 +6,6 @@
 #include "Widgets.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 
@@ -69,34 +68,16 @@ int Toolkit::entryCount(Control control) const {
 
 void Toolkit::addEntry(Control control, int index, std::string_view text) {
     EventQueue::Silence silence(events_);
-    ControlAdapter* c = this->control(control);
-    std::vector<std::string>* entries = c ? c->entries() : nullptr;
-    if (!entries) {
-        return;
+    if (ControlAdapter* c = this->control(control)) {
+        c->addEntry(index, text);
     }
-    auto* box = static_cast<QComboBox*>(c->widget());
-    std::vector<std::string>& mirror = *entries;
-    const int at = index < 0 || index > static_cast<int>(mirror.size())
-                       ? static_cast<int>(mirror.size())
-                       : index;
-    // Before the box's own entry, which may move the selection and so ask for an entry's text.
-    mirror.insert(mirror.begin() + at, std::string(text));
-    box->insertItem(at, toQString(text.substr(0, shownTextLimit)));
 }
 
 void Toolkit::removeEntriesFrom(Control control, int index) {
     EventQueue::Silence silence(events_);
-    ControlAdapter* c = this->control(control);
-    std::vector<std::string>* entries = c ? c->entries() : nullptr;
-    if (!entries || index < 0 || index >= static_cast<int>(entries->size())) {
-        return;
+    if (ControlAdapter* c = this->control(control)) {
+        c->removeEntriesFrom(index);
     }
-    auto* box = static_cast<QComboBox*>(c->widget());
-    std::vector<std::string>& mirror = *entries;
-    for (int entry = static_cast<int>(mirror.size()) - 1; entry >= index; --entry) {
-        box->removeItem(entry);
-    }
-    mirror.resize(static_cast<std::size_t>(index));
 }
 
 std::string Toolkit::entryText(Control control, int entry) const {
@@ -106,7 +87,7 @@ std::string Toolkit::entryText(Control control, int entry) const {
 
 const std::vector<std::string>& Toolkit::entryTexts(Control control) const {
     static const std::vector<std::string> none;
-    ControlAdapter* c = this->control(control);
+    const ControlAdapter* c = this->control(control);
     const std::vector<std::string>* entries = c ? c->entries() : nullptr;
     return entries ? *entries : none;
 }
