@@ -44,8 +44,18 @@ void sortRows(Program& program) {
     } else {
         std::vector<std::string_view> keys;
         keys.reserve(n);
-        for (const toolkit::ListRow& row : rows) {
-            keys.push_back(rule.textKey(*row.record));
+        // After an earlier sort the rows visit their records in no order at all: ask for each
+        // record, and then for its texts, some rows before they are read.
+        constexpr std::size_t recordsAhead = 16;
+        constexpr std::size_t textsAhead = 8;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + recordsAhead < n) {
+                __builtin_prefetch(rows[i + recordsAhead].record);
+            }
+            if (i + textsAhead < n) {
+                rows[i + textsAhead].record->prefetchTexts();
+            }
+            keys.push_back(rule.textKey(*rows[i].record));
         }
         order = selectionSortOrder(keys, direction, progress);
     }

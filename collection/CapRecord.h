@@ -61,6 +61,8 @@ public:
     // All five at once, copied once.
     void setTexts(const RecordTexts& texts);
     RecordTexts texts() const;
+    // A hint that the texts will be read soon, for loops over records in no particular order.
+    void prefetchTexts() const;
 
     CapFields fields() const;
     void assign(const CapFields& fields);

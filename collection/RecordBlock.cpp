@@ -125,6 +125,21 @@ RecordTexts RecordBlock::texts(std::uint32_t at) const {
     return texts;
 }
 
+std::string_view RecordBlock::text(std::uint32_t at, TextField field) const {
+    const auto k = static_cast<std::size_t>(field);
+    const auto* lengths = reinterpret_cast<const unsigned char*>(arena_ + at);
+    // Nearly every text is shorter than 128 bytes: then the lengths are the five bytes as they
+    // stand, and a sort reading one column of a million records reads no more than it needs.
+    if ((lengths[0] | lengths[1] | lengths[2] | lengths[3] | lengths[4]) < 0x80) {
+        std::size_t from = textFieldCount;
+        for (std::size_t i = 0; i < k; ++i) {
+            from += lengths[i];
+        }
+        return {arena_ + at + from, lengths[k]};
+    }
+    return texts(at)[k];
+}
+
 std::size_t RecordBlock::groupBytes(std::uint32_t at) const {
     return at == CapRecord::noTexts ? 0 : groupSize(texts(at));
 }
@@ -244,7 +259,13 @@ std::string_view CapRecord::text(TextField field) const {
     if (textsAt_ == noTexts) {
         return {};
     }
-    return RecordBlock::of(*this).texts(textsAt_)[static_cast<std::size_t>(field)];
+    return RecordBlock::of(*this).text(textsAt_, field);
+}
+
+void CapRecord::prefetchTexts() const {
+    if (textsAt_ != noTexts) {
+        __builtin_prefetch(RecordBlock::of(*this).arena_ + textsAt_);
+    }
 }
 
 RecordTexts CapRecord::texts() const {

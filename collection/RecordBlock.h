@@ -32,6 +32,7 @@ public:
     std::size_t handedOut() const { return handedOut_; }
 
     RecordTexts texts(std::uint32_t at) const;
+    std::string_view text(std::uint32_t at, TextField field) const;
     // Stores the texts as a new group; returns where, or CapRecord::noTexts when all are empty.
     std::uint32_t store(const RecordTexts& texts);
     // The group is no longer used by anyone.
@@ -44,6 +45,7 @@ public:
     RecordBlock& operator=(const RecordBlock&) = delete;
 
 private:
+    friend class CapRecord;
     RecordBlock() = default;
     ~RecordBlock();
     CapRecord* records() {

@@ -130,7 +130,7 @@ TEST(RowSortOrder, RandomListsMatchTheColumnSortExactly) {
     }
 }
 
-// Long enough for a tree many levels deep and for rows to travel far before they settle.
+// Long enough for large groups of equal keys and for rows to travel far before they settle.
 TEST(RowSortOrder, LongListsMatchTheColumnSortExactly) {
     std::mt19937 random(7);
     for (std::size_t length : {1000u, 1024u, 1025u, 3001u}) {
