@@ -21,24 +21,22 @@ void refreshList(Program& program) {
     const bool bySet = !setText.empty();
     const std::int32_t set = numberFromText(setText);
 
-    std::vector<toolkit::ListRow> rows;
-    rows.reserve(static_cast<std::size_t>(program.collection.count()));
+    std::vector<toolkit::ListRow> rows = tk.takeSpareRows(Control::RecordList);
+    const auto count = static_cast<std::size_t>(program.collection.count());
+    if (rows.capacity() < count) {
+        // Room for the records added one by one later, so that each add reuses it too.
+        rows.reserve(count + count / 16);
+    }
     // The statistics are counted in the same walk: a million records are read once, not twice.
     StatisticsTally statistics({});
     std::int32_t position = 0;
     program.collection.reset();
     while (const CapRecord* record = program.collection.next()) {
-        // Each accessor reads the record's text lengths again; this walk runs at every keystroke.
-        const RecordTexts texts = record->texts();
-        const auto text = [&texts](TextField field) {
-            return texts[static_cast<std::size_t>(field)];
-        };
-        statistics.addAtEnd(record->setNumber(), record->capNumber(),
-                            !text(TextField::Damage).empty());
-        const bool shown =
-            (!byCountry || text(TextField::Country) == country) &&
-            (name.empty() || text(TextField::Name).find(name) != std::string_view::npos) &&
-            (!bySet || record->setNumber() == set);
+        // Only the texts a filter asks for: this walk runs at every keystroke.
+        statistics.addAtEnd(record->setNumber(), record->capNumber(), !record->damage().empty());
+        const bool shown = (!bySet || record->setNumber() == set) &&
+                           (!byCountry || record->country() == country) &&
+                           (name.empty() || record->name().find(name) != std::string_view::npos);
         if (shown) {
             rows.push_back({position, record});
         }

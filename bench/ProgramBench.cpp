@@ -9,6 +9,10 @@
 // the target, and the peak resident memory.
 //
 //   dovra_bench [--records 100000,1000000] [--runs 5] [--huge 20000x10000] [--program dovra]
+//               [--parts startup,open,window,filter,edit,preview]
+//
+// --parts measures only those groups of operations (all when not given), for a quicker look at
+// one of them; the line count of the file is always measured, as the ratios need it.
 
 #include "BenchTable.h"
 #include "CollectionGenerator.h"
@@ -120,6 +124,10 @@ struct Setting {
     std::string self;    // this benchmark, for its child processes
     std::string program; // the real dovra executable
     const XServer* x = nullptr;
+    QStringList parts; // empty: all
+    bool measures(const char* part) const {
+        return parts.isEmpty() || parts.contains(QLatin1String(part));
+    }
 };
 
 double megabytes(long kilobytes) {
@@ -332,21 +340,36 @@ void benchmarkSize(Setting& s, int records) {
     std::snprintf(memoryLimit, sizeof memoryLimit, "1.5 × %.1f MB file + 60 MB =", fileMegabytes);
     const OpenLimits limits{{"memchr line count", lineCount, 12},
                             {memoryLimit, 1.5 * fileMegabytes + 60, 1}};
-    measureStartup(s, records);
-    measureOffscreenOpen(s, file, records, limits);
-    measureWindowOpen(s, name.toStdString(), records, limits);
-
+    if (s.measures("startup")) {
+        measureStartup(s, records);
+    }
+    if (s.measures("open")) {
+        measureOffscreenOpen(s, file, records, limits);
+    }
+    if (s.measures("window")) {
+        measureWindowOpen(s, name.toStdString(), records, limits);
+    }
+    if (!s.measures("filter") && !s.measures("edit") && !s.measures("preview")) {
+        return;
+    }
     Session session(QString::fromStdString(file));
-    measureFiltering(s, session, records);
-    double savedLineCount = 0;
-    measureEditing(
-        s, session, records,
-        QDir(s.folder).filePath(QStringLiteral("gespeichert-%1.csv").arg(records)).toStdString(),
-        &savedLineCount);
+    if (s.measures("filter")) {
+        measureFiltering(s, session, records);
+    }
+    if (s.measures("edit")) {
+        double savedLineCount = 0;
+        measureEditing(s, session, records,
+                       QDir(s.folder)
+                           .filePath(QStringLiteral("gespeichert-%1.csv").arg(records))
+                           .toStdString(),
+                       &savedLineCount);
+    }
     // The photos are the first three records; the list is in collection order again after the
     // refresh of the last delete.
-    measurePreviews(s.table, session, records, s.runs, s.pictures, s.self,
-                    QDir(s.folder).filePath(QStringLiteral("photos.csv")));
+    if (s.measures("preview")) {
+        measurePreviews(s.table, session, records, s.runs, s.pictures, s.self,
+                        QDir(s.folder).filePath(QStringLiteral("photos.csv")));
+    }
 }
 
 std::vector<int> parseSizes(const char* text) {
@@ -399,6 +422,8 @@ int main(int argc, char** argv) {
             hugeSize = parsePictureSize(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--program") == 0) {
             s.program = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--parts") == 0) {
+            s.parts = QString::fromLocal8Bit(argv[i + 1]).split(QLatin1Char(','));
         }
     }
     if (hugeSize.isEmpty()) {

@@ -33,21 +33,6 @@ std::uint32_t CapCollection::newRecord() {
     return static_cast<std::uint32_t>(filling_) << slotBits | slot;
 }
 
-CapRecord* CapCollection::next() {
-    if (records_.empty()) {
-        return nullptr;
-    }
-    if (current_ < 0) {
-        current_ = 0;
-        return &recordOf(records_.front());
-    }
-    if (static_cast<std::size_t>(current_) + 1 >= records_.size()) {
-        return nullptr; // the last record stays current
-    }
-    ++current_;
-    return &recordOf(records_[current_]);
-}
-
 CapRecord& CapCollection::insertAfterCurrent() {
     const std::ptrdiff_t at = current_ + 1; // the front when nothing is current
     roomForOneMore(records_);               // so that no record is made for nothing

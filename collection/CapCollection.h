@@ -21,7 +21,14 @@ public:
     std::int32_t currentPosition() const { return static_cast<std::int32_t>(current_); }
 
     void reset() { current_ = -1; }
-    CapRecord* next();
+    // Inline, as walks over a million records call it once per record.
+    CapRecord* next() {
+        if (static_cast<std::size_t>(current_ + 1) >= records_.size()) {
+            return nullptr; // the last record stays current
+        }
+        ++current_;
+        return &recordOf(records_[static_cast<std::size_t>(current_)]);
+    }
     CapRecord& insertAfterCurrent();
     CapRecord* selectAt(std::int32_t position);
     void deleteCurrent();

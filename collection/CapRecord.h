@@ -43,7 +43,24 @@ public:
     void setCapNumber(std::int32_t number) { capNumber_ = number; }
     void setTotalNumber(std::int32_t number) { totalNumber_ = number; }
 
-    std::string_view text(TextField field) const;
+    // Inline, as list refreshes and sorts read a million texts in a row.
+    std::string_view text(TextField field) const {
+        if (textsAt_ == noTexts) {
+            return {};
+        }
+        const char* group = arena() + textsAt_;
+        const auto* lengths = reinterpret_cast<const unsigned char*>(group);
+        // Nearly every text is shorter than 128 bytes: then the lengths are the five bytes as
+        // they stand.
+        if ((lengths[0] | lengths[1] | lengths[2] | lengths[3] | lengths[4]) >= 0x80) {
+            return longText(field);
+        }
+        std::size_t from = textFieldCount;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(field); ++i) {
+            from += lengths[i];
+        }
+        return {group + from, lengths[static_cast<std::size_t>(field)]};
+    }
     std::string_view name() const { return text(TextField::Name); }
     std::string_view country() const { return text(TextField::Country); }
     std::string_view foundDate() const { return text(TextField::FoundDate); }
@@ -71,8 +88,15 @@ public:
 private:
     friend class RecordBlock;
     static constexpr std::uint32_t noTexts = 0xFFFFFFFF; // all five empty, no bytes at all
+    // Records live in aligned blocks of this size that start with their texts' arena.
+    static constexpr std::uintptr_t blockBytes = std::uintptr_t{2} << 20;
 
     CapRecord() = default;
+    const char* arena() const {
+        const auto block = reinterpret_cast<std::uintptr_t>(this) & ~(blockBytes - 1);
+        return *reinterpret_cast<const char* const*>(block);
+    }
+    std::string_view longText(TextField field) const;
 
     std::int32_t setNumber_ = 0;
     std::int32_t capNumber_ = 0;

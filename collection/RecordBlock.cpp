@@ -1,6 +1,7 @@
 #include "RecordBlock.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -97,6 +98,7 @@ RecordBlock::~RecordBlock() {
 }
 
 RecordBlock& RecordBlock::of(const CapRecord& record) {
+    static_assert(offsetof(RecordBlock, arena_) == 0, "CapRecord::arena() reads it there");
     const auto address = reinterpret_cast<std::uintptr_t>(&record);
     return *reinterpret_cast<RecordBlock*>(address - address % bytes);
 }
@@ -123,21 +125,6 @@ RecordTexts RecordBlock::texts(std::uint32_t at) const {
         read += lengths[k];
     }
     return texts;
-}
-
-std::string_view RecordBlock::text(std::uint32_t at, TextField field) const {
-    const auto k = static_cast<std::size_t>(field);
-    const auto* lengths = reinterpret_cast<const unsigned char*>(arena_ + at);
-    // Nearly every text is shorter than 128 bytes: then the lengths are the five bytes as they
-    // stand, and a sort reading one column of a million records reads no more than it needs.
-    if ((lengths[0] | lengths[1] | lengths[2] | lengths[3] | lengths[4]) < 0x80) {
-        std::size_t from = textFieldCount;
-        for (std::size_t i = 0; i < k; ++i) {
-            from += lengths[i];
-        }
-        return {arena_ + at + from, lengths[k]};
-    }
-    return texts(at)[k];
 }
 
 std::size_t RecordBlock::groupBytes(std::uint32_t at) const {
@@ -255,11 +242,8 @@ void RecordBlock::compact() {
 
 // The record's side: every text goes through its block.
 
-std::string_view CapRecord::text(TextField field) const {
-    if (textsAt_ == noTexts) {
-        return {};
-    }
-    return RecordBlock::of(*this).text(textsAt_, field);
+std::string_view CapRecord::longText(TextField field) const {
+    return RecordBlock::of(*this).texts(textsAt_)[static_cast<std::size_t>(field)];
 }
 
 void CapRecord::prefetchTexts() const {

@@ -17,7 +17,7 @@ namespace dovra {
 // filling it.
 class RecordBlock {
 public:
-    static constexpr std::size_t bytes = std::size_t{2} << 20;
+    static constexpr std::size_t bytes = CapRecord::blockBytes;
     static constexpr std::size_t headerBytes = 64;
     static constexpr std::size_t capacity = (bytes - headerBytes) / sizeof(CapRecord);
 
@@ -32,7 +32,6 @@ public:
     std::size_t handedOut() const { return handedOut_; }
 
     RecordTexts texts(std::uint32_t at) const;
-    std::string_view text(std::uint32_t at, TextField field) const;
     // Stores the texts as a new group; returns where, or CapRecord::noTexts when all are empty.
     std::uint32_t store(const RecordTexts& texts);
     // The group is no longer used by anyone.
@@ -55,7 +54,7 @@ private:
     void reserve(std::size_t more);
     bool holds(const RecordTexts& texts) const;
 
-    char* arena_ = nullptr;
+    char* arena_ = nullptr; // first, where CapRecord::arena() looks for it
     std::size_t arenaSize_ = 0;     // bytes in use, garbage included
     std::size_t arenaCapacity_ = 0; // bytes mapped
     std::size_t garbage_ = 0;

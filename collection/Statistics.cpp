@@ -14,30 +14,11 @@ StatisticsFigures computeStatistics(CapCollection& collection) {
     return tally.figures();
 }
 
-void StatisticsTally::countCommon(std::int32_t setNumber, bool damaged) {
-    ++figures_.recordCount;
-    if (setNumber > figures_.highestSet) {
-        figures_.highestSet = setNumber;
-    }
-    if (damaged) {
-        ++figures_.damagedCount;
-    }
-}
-
 void StatisticsTally::addAtFront(std::int32_t setNumber, std::int32_t capNumber, bool damaged) {
     countCommon(setNumber, damaged);
     // Now the walk meets this record first, so it wins a tie with the old biggest cap; a cap of
     // 0 or below never counts, as the walk starts from 0.
     if (capNumber > 0 && capNumber >= figures_.biggestCap) {
-        figures_.biggestCap = capNumber;
-        figures_.biggestCapSet = setNumber;
-    }
-}
-
-void StatisticsTally::addAtEnd(std::int32_t setNumber, std::int32_t capNumber, bool damaged) {
-    countCommon(setNumber, damaged);
-    // Strict, so among equal caps the first in collection order names the set.
-    if (capNumber > figures_.biggestCap) {
         figures_.biggestCap = capNumber;
         figures_.biggestCapSet = setNumber;
     }

@@ -35,11 +35,26 @@ public:
     void addAtEnd(const CapRecord& record);
     // The same from a record's three deciding values, for a reader that has them at hand.
     void addAtFront(std::int32_t setNumber, std::int32_t capNumber, bool damaged);
-    void addAtEnd(std::int32_t setNumber, std::int32_t capNumber, bool damaged);
+    void addAtEnd(std::int32_t setNumber, std::int32_t capNumber, bool damaged) {
+        countCommon(setNumber, damaged);
+        // Strict, so among equal caps the first in collection order names the set.
+        if (capNumber > figures_.biggestCap) {
+            figures_.biggestCap = capNumber;
+            figures_.biggestCapSet = setNumber;
+        }
+    }
     const StatisticsFigures& figures() const { return figures_; }
 
 private:
-    void countCommon(std::int32_t setNumber, bool damaged);
+    void countCommon(std::int32_t setNumber, bool damaged) {
+        ++figures_.recordCount;
+        if (setNumber > figures_.highestSet) {
+            figures_.highestSet = setNumber;
+        }
+        if (damaged) {
+            ++figures_.damagedCount;
+        }
+    }
 
     StatisticsFigures figures_;
 };

@@ -50,17 +50,27 @@ Qt::ItemFlags RecordListModel::flags(const QModelIndex& index) const {
 
 void RecordListModel::setRows(std::vector<ListRow> rows) {
     beginResetModel();
-    rows_ = std::move(rows);
+    rows_.swap(rows);
     endResetModel();
+    rows.clear();
+    spare_ = std::move(rows);
+}
+
+std::vector<ListRow> RecordListModel::takeSpareRows() {
+    std::vector<ListRow> spare;
+    spare.swap(spare_);
+    return spare;
 }
 
 void RecordListModel::permuteRows(std::span<const std::uint32_t> order) {
-    std::vector<ListRow> permuted;
+    std::vector<ListRow> permuted = takeSpareRows();
     permuted.reserve(rows_.size());
     for (const std::uint32_t from : order) {
         permuted.push_back(rows_[from]);
     }
-    rows_ = std::move(permuted);
+    rows_.swap(permuted);
+    permuted.clear();
+    spare_ = std::move(permuted);
     if (!rows_.empty()) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }

@@ -40,6 +40,9 @@ public:
 
     // Replaces every row at once; no row is selected afterwards.
     void setRows(std::vector<ListRow> rows);
+    // Empty, with the room of the rows shown before the last change: rows made in it touch no
+    // fresh memory, which on these machines costs more than making the rows.
+    std::vector<ListRow> takeSpareRows();
     // Row i takes the contents of the row that was at order[i]; the selection stays where it is.
     void permuteRows(std::span<const std::uint32_t> order);
     const std::vector<ListRow>& rows() const { return rows_; }
@@ -47,6 +50,7 @@ public:
 
 private:
     std::vector<ListRow> rows_;
+    std::vector<ListRow> spare_; // always empty
     QStringList titles_;
     CellText cellText_;
 };

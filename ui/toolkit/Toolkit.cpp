@@ -120,6 +120,10 @@ void Toolkit::setRows(Control list, std::vector<ListRow> rows) {
     static_cast<RecordListModel*>(listView(list)->model())->setRows(std::move(rows));
 }
 
+std::vector<ListRow> Toolkit::takeSpareRows(Control list) {
+    return static_cast<RecordListModel*>(listView(list)->model())->takeSpareRows();
+}
+
 std::string Toolkit::entryText(Control list, int row, int column) const {
     return static_cast<const RecordListModel*>(listView(list)->model())->cellText(row, column);
 }

@@ -108,6 +108,8 @@ public:
 
     // RecordList's rows.
     void setRows(Control list, std::vector<ListRow> rows); // replaces all, none selected
+    // Empty, with room left by earlier rows: the next setRows should be made in it.
+    std::vector<ListRow> takeSpareRows(Control list);
     std::string entryText(Control list, int row, int column) const;
     std::int32_t entryData(Control list, int row) const;
     const std::vector<ListRow>& rows(Control list) const;
