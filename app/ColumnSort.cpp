@@ -2,6 +2,7 @@
 
 #include "Program.h"
 #include "ProgramStatus.h"
+#include "collection/LargeArrays.h"
 #include "collection/RowSortOrder.h"
 #include "ui/Columns.h"
 
@@ -35,14 +36,14 @@ void sortRows(Program& program) {
     std::vector<std::uint32_t> order;
     const ColumnRule& rule = columnRule(sort.column);
     if (rule.numberKey) {
-        std::vector<std::int32_t> keys;
+        LargeVector<std::int32_t> keys;
         keys.reserve(n);
         for (const toolkit::ListRow& row : rows) {
             keys.push_back(rule.numberKey(*row.record));
         }
         order = selectionSortOrder(keys, direction, progress);
     } else {
-        std::vector<std::string_view> keys;
+        LargeVector<std::string_view> keys;
         keys.reserve(n);
         // After an earlier sort the rows visit their records in no order at all: ask for each
         // record, and then for its texts, some rows before they are read.

@@ -1,5 +1,7 @@
 #include "RecordBlock.h"
 
+#include "LargeArrays.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -11,17 +13,9 @@ namespace dovra {
 
 namespace {
 
-constexpr std::size_t hugePage = std::size_t{2} << 20;
 constexpr std::size_t firstArenaBytes = std::size_t{64} << 10;
 // Offsets are 32 bits, and one value means "no texts".
 constexpr std::size_t arenaLimit = 0xFFFFFFFEu;
-
-void askForHugePages(void* memory, std::size_t size) {
-    // Only advice: where the kernel gives none, the memory works all the same.
-    if (size >= hugePage) {
-        ::madvise(memory, size, MADV_HUGEPAGE);
-    }
-}
 
 char* mapMemory(std::size_t size) {
     void* memory =

@@ -1,5 +1,7 @@
 #include "RowSortOrder.h"
 
+#include "LargeArrays.h"
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -44,9 +46,9 @@ void siftDown(std::uint32_t* heap, std::size_t size) {
 
 // The rows grouped by key, best group first, each group holding the positions of its rows.
 struct Groups {
-    std::vector<std::uint32_t> positions; // group after group, each ascending
-    std::vector<std::uint32_t> starts;    // group g's positions begin at starts[g]
-    std::vector<std::uint32_t> groupAt;   // the group of the row at each position
+    LargeVector<std::uint32_t> positions; // group after group, each ascending
+    LargeVector<std::uint32_t> starts;    // group g's positions begin at starts[g]
+    LargeVector<std::uint32_t> groupAt;   // the group of the row at each position
 };
 
 // Replays the selection sort group by group. Among equal keys the scan picks the uppermost row,
@@ -60,7 +62,7 @@ std::vector<std::uint32_t> replay(Groups groups, const SortProgress& progress) {
     const std::size_t n = groups.positions.size();
     std::vector<std::uint32_t> order = identity(n);
     const std::size_t count = groups.starts.size() - 1;
-    std::vector<std::uint32_t> sizes(count);
+    LargeVector<std::uint32_t> sizes(count);
     for (std::size_t g = 0; g < count; ++g) {
         sizes[g] = groups.starts[g + 1] - groups.starts[g];
     }
@@ -90,10 +92,10 @@ std::vector<std::uint32_t> replay(Groups groups, const SortProgress& progress) {
 
 // Sorts (value << 32 | position) entries by value, keeping positions ascending among equal
 // values: three stable passes over eleven bits each, far quicker than comparing on a million.
-void sortByValue(std::vector<std::uint64_t>& entries) {
+void sortByValue(LargeVector<std::uint64_t>& entries) {
     constexpr unsigned digitBits = 11;
     constexpr std::size_t digits = std::size_t{1} << digitBits;
-    std::vector<std::uint64_t> other(entries.size());
+    LargeVector<std::uint64_t> other(entries.size());
     for (unsigned shift = 32; shift < 64; shift += digitBits) {
         std::vector<std::size_t> starts(digits + 1, 0);
         for (const std::uint64_t entry : entries) {
@@ -112,14 +114,14 @@ void sortByValue(std::vector<std::uint64_t>& entries) {
 }
 
 // Groups from dense ranks 0 .. rankCount-1, rank 0 best.
-Groups groupsOfRanks(std::vector<std::uint32_t> ranks, std::uint32_t rankCount) {
+Groups groupsOfRanks(LargeVector<std::uint32_t> ranks, std::uint32_t rankCount) {
     Groups groups;
     groups.starts.assign(std::size_t{rankCount} + 1, 0);
     for (const std::uint32_t rank : ranks) {
         ++groups.starts[rank + 1];
     }
     std::partial_sum(groups.starts.begin(), groups.starts.end(), groups.starts.begin());
-    std::vector<std::uint32_t> filled(groups.starts.begin(), groups.starts.end() - 1);
+    LargeVector<std::uint32_t> filled(groups.starts.begin(), groups.starts.end() - 1);
     groups.positions.resize(ranks.size());
     for (std::size_t position = 0; position < ranks.size(); ++position) {
         groups.positions[filled[ranks[position]]++] = static_cast<std::uint32_t>(position);
@@ -146,8 +148,8 @@ struct Window {
 // Sorting the windows rather than the texts keeps the comparisons on contiguous numbers; only
 // texts that tie over a whole window are sorted again, by their next eight bytes. Two texts are
 // equal exactly when no window ever told them apart, so the ranks need no second look at them.
-std::uint32_t textRanks(std::span<const std::string_view> keys, std::vector<std::uint32_t>& ranks) {
-    std::vector<Window> windows(keys.size());
+std::uint32_t textRanks(std::span<const std::string_view> keys, LargeVector<std::uint32_t>& ranks) {
+    LargeVector<Window> windows(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         windows[i].row = static_cast<std::uint32_t>(i);
     }
@@ -210,7 +212,7 @@ std::vector<std::uint32_t> selectionSortOrder(std::span<const std::int32_t> keys
     // Flipping the sign bit keeps the signed order in unsigned values; the complement reverses
     // it. Sorted as (value, position), the rows fall into their groups with ascending positions.
     const std::uint32_t flip = direction < 0 ? 0x80000000u : 0x7FFFFFFFu;
-    std::vector<std::uint64_t> sorted(keys.size());
+    LargeVector<std::uint64_t> sorted(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         sorted[i] = std::uint64_t{static_cast<std::uint32_t>(keys[i]) ^ flip} << 32 | i;
     }
@@ -236,7 +238,7 @@ std::vector<std::uint32_t> selectionSortOrder(std::span<const std::string_view> 
     if (direction == 0) {
         return identity(keys.size());
     }
-    std::vector<std::uint32_t> ranks;
+    LargeVector<std::uint32_t> ranks;
     const std::uint32_t rankCount = textRanks(keys, ranks);
     if (direction > 0) {
         for (std::uint32_t& rank : ranks) {
