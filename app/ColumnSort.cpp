@@ -22,7 +22,7 @@ void sortRows(Program& program) {
         return;
     }
     toolkit::Toolkit& tk = program.toolkit;
-    const std::vector<toolkit::ListRow>& rows = tk.rows(Control::RecordList);
+    const toolkit::ListRows& rows = tk.rows(Control::RecordList);
     const std::size_t n = rows.size();
     const int direction = sort.directions[static_cast<std::size_t>(sort.column)];
     int shown = -1;

@@ -21,7 +21,7 @@ void refreshList(Program& program) {
     const bool bySet = !setText.empty();
     const std::int32_t set = numberFromText(setText);
 
-    std::vector<toolkit::ListRow> rows = tk.takeSpareRows(Control::RecordList);
+    toolkit::ListRows rows = tk.takeSpareRows(Control::RecordList);
     const auto count = static_cast<std::size_t>(program.collection.count());
     if (rows.capacity() < count) {
         // Room for the records added one by one later, so that each add reuses it too.

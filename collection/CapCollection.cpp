@@ -7,7 +7,7 @@ namespace dovra {
 namespace {
 
 // Room for one more element, made before anything changes: the insert after it cannot fail.
-template <class T> void roomForOneMore(std::vector<T>& values) {
+template <class Vector> void roomForOneMore(Vector& values) {
     if (values.size() == values.capacity()) {
         values.reserve(values.empty() ? 16 : values.size() * 2);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CapRecord.h"
+#include "LargeArrays.h"
 #include "RecordBlock.h"
 
 #include <cstdint>
@@ -69,7 +70,7 @@ private:
     }
     std::uint32_t newRecord();
 
-    std::vector<std::uint32_t> records_; // in collection order
+    LargeVector<std::uint32_t> records_; // in collection order
     std::ptrdiff_t current_ = -1;
     std::vector<RecordBlockPointer> blocks_; // where the records live
     std::size_t filling_ = 0;                // the block new records come from, when any

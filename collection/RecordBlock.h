@@ -54,7 +54,7 @@ private:
     void reserve(std::size_t more);
     bool holds(const RecordTexts& texts) const;
 
-    char* arena_ = nullptr; // first, where CapRecord::arena() looks for it
+    char* arena_ = nullptr;         // first, where CapRecord::arena() looks for it
     std::size_t arenaSize_ = 0;     // bytes in use, garbage included
     std::size_t arenaCapacity_ = 0; // bytes mapped
     std::size_t garbage_ = 0;

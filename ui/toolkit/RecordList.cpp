@@ -48,7 +48,7 @@ Qt::ItemFlags RecordListModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void RecordListModel::setRows(std::vector<ListRow> rows) {
+void RecordListModel::setRows(ListRows rows) {
     beginResetModel();
     rows_.swap(rows);
     endResetModel();
@@ -56,14 +56,14 @@ void RecordListModel::setRows(std::vector<ListRow> rows) {
     spare_ = std::move(rows);
 }
 
-std::vector<ListRow> RecordListModel::takeSpareRows() {
-    std::vector<ListRow> spare;
+ListRows RecordListModel::takeSpareRows() {
+    ListRows spare;
     spare.swap(spare_);
     return spare;
 }
 
 void RecordListModel::permuteRows(std::span<const std::uint32_t> order) {
-    std::vector<ListRow> permuted = takeSpareRows();
+    ListRows permuted = takeSpareRows();
     permuted.reserve(rows_.size());
     for (const std::uint32_t from : order) {
         permuted.push_back(rows_[from]);

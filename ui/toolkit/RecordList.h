@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection/CapRecord.h"
+#include "collection/LargeArrays.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -21,6 +22,8 @@ struct ListRow {
     std::int32_t data = 0;
     const CapRecord* record = nullptr;
 };
+// A million rows are 16 MB, made anew after every open: in huge pages, that is a few faults.
+using ListRows = LargeVector<ListRow>;
 
 // The texts of a row's cells, in Windows-1252, at most the first `limit` characters of each;
 // supplied by whoever decides what the columns show.
@@ -39,18 +42,18 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Replaces every row at once; no row is selected afterwards.
-    void setRows(std::vector<ListRow> rows);
+    void setRows(ListRows rows);
     // Empty, with the room of the rows shown before the last change: rows made in it touch no
     // fresh memory, which on these machines costs more than making the rows.
-    std::vector<ListRow> takeSpareRows();
+    ListRows takeSpareRows();
     // Row i takes the contents of the row that was at order[i]; the selection stays where it is.
     void permuteRows(std::span<const std::uint32_t> order);
-    const std::vector<ListRow>& rows() const { return rows_; }
+    const ListRows& rows() const { return rows_; }
     std::string cellText(int row, int column) const; // whole
 
 private:
-    std::vector<ListRow> rows_;
-    std::vector<ListRow> spare_; // always empty
+    ListRows rows_;
+    ListRows spare_; // always empty
     QStringList titles_;
     CellText cellText_;
 };

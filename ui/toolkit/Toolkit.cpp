@@ -115,12 +115,12 @@ RecordListView* Toolkit::listView(Control list) const {
     return qobject_cast<RecordListView*>(widget(list));
 }
 
-void Toolkit::setRows(Control list, std::vector<ListRow> rows) {
+void Toolkit::setRows(Control list, ListRows rows) {
     EventQueue::Silence silence(events_);
     static_cast<RecordListModel*>(listView(list)->model())->setRows(std::move(rows));
 }
 
-std::vector<ListRow> Toolkit::takeSpareRows(Control list) {
+ListRows Toolkit::takeSpareRows(Control list) {
     return static_cast<RecordListModel*>(listView(list)->model())->takeSpareRows();
 }
 
@@ -132,7 +132,7 @@ std::int32_t Toolkit::entryData(Control list, int row) const {
     return rows(list)[static_cast<std::size_t>(row)].data;
 }
 
-const std::vector<ListRow>& Toolkit::rows(Control list) const {
+const ListRows& Toolkit::rows(Control list) const {
     return static_cast<const RecordListModel*>(listView(list)->model())->rows();
 }
 

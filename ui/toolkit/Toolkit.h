@@ -107,12 +107,12 @@ public:
     void setDate(Control picker, const QDate& date);
 
     // RecordList's rows.
-    void setRows(Control list, std::vector<ListRow> rows); // replaces all, none selected
+    void setRows(Control list, ListRows rows); // replaces all, none selected
     // Empty, with room left by earlier rows: the next setRows should be made in it.
-    std::vector<ListRow> takeSpareRows(Control list);
+    ListRows takeSpareRows(Control list);
     std::string entryText(Control list, int row, int column) const;
     std::int32_t entryData(Control list, int row) const;
-    const std::vector<ListRow>& rows(Control list) const;
+    const ListRows& rows(Control list) const;
     void permuteRows(Control list, std::span<const std::uint32_t> order);
     // Runs inside the wait that delivers a click on a column title, before any event of it.
     void setHeaderClickHook(Control list, std::function<void(int column)> hook);
