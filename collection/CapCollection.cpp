@@ -73,14 +73,20 @@ CapCollection::Taken CapCollection::takeLoaded(CapCollection&& loaded) {
     if (loaded.records_.empty()) {
         return taken;
     }
-    records_.reserve(records_.size() + loaded.records_.size());
+    if (!blocks_.empty()) {
+        records_.reserve(records_.size() + loaded.records_.size());
+    }
     blocks_.reserve(blocks_.size() + loaded.blocks_.size());
     // Nothing below allocates, so nothing below can fail half done. The loaded blocks go behind
     // these, so their records' numbers move by the blocks already here.
     const auto moved = static_cast<std::uint32_t>(blocks_.size()) << slotBits;
-    records_.insert(records_.begin(), loaded.records_.front() + moved);
-    for (auto id = loaded.records_.begin() + 1; id != loaded.records_.end(); ++id) {
-        records_.push_back(*id + moved);
+    if (blocks_.empty()) {
+        records_.swap(loaded.records_); // the same numbers in the same order, no copy
+    } else {
+        records_.insert(records_.begin(), loaded.records_.front() + moved);
+        for (auto id = loaded.records_.begin() + 1; id != loaded.records_.end(); ++id) {
+            records_.push_back(*id + moved);
+        }
     }
     for (RecordBlockPointer& block : loaded.blocks_) {
         blocks_.push_back(std::move(block));

@@ -7,7 +7,7 @@ namespace dovra {
 
 namespace {
 
-constexpr std::size_t hugePage = std::size_t{2} << 20;
+constexpr std::size_t hugePage = hugePageBytes;
 
 std::size_t mappedSize(std::size_t bytes) {
     return (bytes + hugePage - 1) / hugePage * hugePage;

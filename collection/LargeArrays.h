@@ -6,9 +6,12 @@
 
 namespace dovra {
 
+inline constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
+
 // Memory for the large working arrays of a sort or a list of a million rows, asked for huge
 // pages: on these machines every fault on fresh memory costs more than filling the page, and a
-// 2 MiB page takes one fault where small pages take 512. Arrays under 2 MiB come from the heap.
+// 2 MiB page takes one fault where small pages take 512. Arrays under 2 MiB come from the heap,
+// larger ones are mapped on their own, aligned to a huge page.
 void* allocateLarge(std::size_t bytes); // throws std::bad_alloc
 void freeLarge(void* memory, std::size_t bytes);
 // Only advice: where the kernel gives none, the memory works all the same.

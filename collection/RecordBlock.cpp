@@ -18,12 +18,15 @@ constexpr std::size_t firstArenaBytes = std::size_t{64} << 10;
 constexpr std::size_t arenaLimit = 0xFFFFFFFEu;
 
 char* mapMemory(std::size_t size) {
+    if (size >= hugePageBytes) {
+        // Aligned, so that huge pages cover it from the first byte.
+        return static_cast<char*>(allocateLarge(size));
+    }
     void* memory =
         ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) {
         throw std::bad_alloc();
     }
-    askForHugePages(memory, size);
     return static_cast<char*>(memory);
 }
 
@@ -67,17 +70,8 @@ std::size_t groupSize(const RecordTexts& texts) {
 } // namespace
 
 RecordBlock* RecordBlock::create() {
-    // Twice the size, so that an aligned block lies inside; the rest goes back at once.
-    char* mapped = mapMemory(2 * bytes);
-    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::size_t lead = (bytes - address % bytes) % bytes;
-    if (lead > 0) {
-        ::munmap(mapped, lead);
-    }
-    ::munmap(mapped + lead + bytes, bytes - lead);
-    char* memory = mapped + lead;
-    askForHugePages(memory, bytes);
-    return new (memory) RecordBlock();
+    static_assert(bytes == hugePageBytes, "a block is found by aligning down to a huge page");
+    return new (allocateLarge(bytes)) RecordBlock();
 }
 
 void RecordBlock::destroy(RecordBlock* block) {
@@ -142,6 +136,13 @@ void RecordBlock::reserve(std::size_t more) {
     }
     if (!arena_) {
         arena_ = mapMemory(capacity);
+    } else if (capacity >= hugePageBytes && arenaCapacity_ < hugePageBytes) {
+        // Out of small pages: the little there is gets copied into memory with huge pages from
+        // its first byte, as small pages moved by the kernel would stay small.
+        char* grown = mapMemory(capacity);
+        std::memcpy(grown, arena_, arenaSize_);
+        ::munmap(arena_, arenaCapacity_);
+        arena_ = grown;
     } else {
         // The kernel moves the pages, not their bytes.
         void* grown = ::mremap(arena_, arenaCapacity_, capacity, MREMAP_MAYMOVE);
