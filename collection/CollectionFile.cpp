@@ -6,6 +6,9 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dovra {
 
@@ -94,16 +97,37 @@ char* putRecordLine(const RecordLine& record, char* to) {
 } // namespace
 
 RecordLine splitRecordLine(std::string_view line) {
-    std::string_view fields[8];
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < 8; ++k) {
-        const std::size_t stop = line.find(';', start);
-        if (stop == std::string_view::npos) {
-            fields[k] = line.substr(start);
-            break;
+    // The first eight separators end the eight fields; what follows the eighth is dropped. A
+    // search per field would cost a call per field, on a million lines: the line is searched
+    // once, sixteen bytes at a time.
+    constexpr std::size_t fieldCount = 8;
+    std::size_t stops[fieldCount];
+    std::size_t found = 0;
+    std::size_t i = 0;
+    const char* const bytes = line.data();
+#if defined(__SSE2__)
+    const __m128i separator = _mm_set1_epi8(';');
+    for (; i + 16 <= line.size() && found < fieldCount; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, separator)));
+        for (; mask != 0 && found < fieldCount; mask &= mask - 1) {
+            stops[found++] = i + static_cast<std::size_t>(__builtin_ctz(mask));
         }
-        fields[k] = line.substr(start, stop - start);
-        start = stop + 1;
+    }
+#endif
+    for (; i < line.size() && found < fieldCount; ++i) {
+        if (bytes[i] == ';') {
+            stops[found++] = i;
+        }
+    }
+    std::string_view fields[fieldCount];
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < found; ++k) {
+        fields[k] = line.substr(start, stops[k] - start);
+        start = stops[k] + 1;
+    }
+    if (found < fieldCount) {
+        fields[found] = line.substr(start);
     }
     return {numberFromText(fields[0]),
             numberFromText(fields[1]),

@@ -1,9 +1,11 @@
 #include "collection/CollectionFile.h"
+#include "collection/NumberText.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,40 @@ TEST(ReadRecordLine, FieldsInTheirPlaces) {
         used.assign(record(9, 9, 9, "n", "f", "c", "d", "i"));
         readRecordLine(c.line, used);
         EXPECT_EQ(used.fields(), c.expected);
+    }
+}
+
+// Separators at every place of lines of every length up to several times sixteen bytes, few or
+// many of them: the fields are those between the first eight, as a plain search finds them.
+TEST(ReadRecordLine, SeparatorsAtEveryPlace) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 4000; ++round) {
+        const auto length = std::uniform_int_distribution<std::size_t>(0, 90)(random);
+        const int separatorsIn = std::uniform_int_distribution<int>(1, 12)(random);
+        std::string line(length, 'x');
+        for (char& c : line) {
+            c = std::uniform_int_distribution<int>(0, 12)(random) < separatorsIn
+                    ? ';'
+                    : static_cast<char>(std::uniform_int_distribution<int>('0', '9')(random));
+        }
+        SCOPED_TRACE(line);
+        std::vector<std::string> expected(8);
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::size_t stop = line.find(';', start);
+            expected[k] = line.substr(start, stop == std::string::npos ? stop : stop - start);
+            if (stop == std::string::npos) {
+                break;
+            }
+            start = stop + 1;
+        }
+        const RecordLine split = splitRecordLine(line);
+        EXPECT_EQ(split.setNumber, numberFromText(expected[0]));
+        EXPECT_EQ(split.capNumber, numberFromText(expected[1]));
+        EXPECT_EQ(split.totalNumber, numberFromText(expected[2]));
+        for (std::size_t k = 0; k < 5; ++k) {
+            EXPECT_EQ(split.texts[k], expected[3 + k]) << "text " << k;
+        }
     }
 }
 
