@@ -120,19 +120,19 @@ RecordLine splitRecordLine(std::string_view line) {
             stops[found++] = i;
         }
     }
-    std::string_view fields[fieldCount];
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < found; ++k) {
-        fields[k] = line.substr(start, stops[k] - start);
-        start = stops[k] + 1;
-    }
-    if (found < fieldCount) {
-        fields[found] = line.substr(start);
-    }
-    return {numberFromText(fields[0]),
-            numberFromText(fields[1]),
-            numberFromText(fields[2]),
-            {fields[3], fields[4], fields[5], fields[6], fields[7]}};
+    // Each field from the separators around it, with no array of fields to fill first.
+    const auto field = [&](std::size_t k) -> std::string_view {
+        if (k > found) {
+            return {};
+        }
+        const std::size_t begin = k == 0 ? 0 : stops[k - 1] + 1;
+        const std::size_t end = k < found ? stops[k] : line.size();
+        return {bytes + begin, end - begin};
+    };
+    return {numberFromText(field(0)),
+            numberFromText(field(1)),
+            numberFromText(field(2)),
+            {field(3), field(4), field(5), field(6), field(7)}};
 }
 
 void readRecordLine(std::string_view line, CapRecord& record) {

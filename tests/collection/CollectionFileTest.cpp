@@ -1,4 +1,5 @@
 #include "collection/CollectionFile.h"
+
 #include "collection/NumberText.h"
 
 #include <algorithm>
