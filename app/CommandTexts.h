@@ -39,4 +39,18 @@ inline constexpr std::string_view kLoading = "Bild wird geladen...";
 inline constexpr std::string_view kLoaded = "Bild geladen.\r\nBereit.";
 } // namespace picture
 
+namespace file {
+inline constexpr QStringView kOpenTitle = u"Öffnen";
+inline constexpr QStringView kOpenFilter =
+    u"Microsoft Excel-Datenbankdatei (*.csv)|*.csv; Alle Dateien (*.*)|*.*";
+inline constexpr QStringView kSaveTitle = u"Speichern";
+inline constexpr QStringView kSaveFilter = u"Microsoft Excel-Datenbankdatei (*.csv)|*.csv";
+inline constexpr std::string_view kNotOpened = "Die Datei konnte nicht korrekt geöffnet werden.";
+inline constexpr std::string_view kTooLarge = "Die Datei ist zu groß, um sie zu öffnen.";
+inline constexpr std::string_view kOpened = "Datei geöffnet.\r\nBereit.";
+inline constexpr std::string_view kNotSaved = "Die Datei konnte nicht korrekt gespeichert werden.";
+inline constexpr std::string_view kSaved = "Datei gespeichert.\r\nBereit.";
+inline constexpr QStringView kSaveQuestion = u"Abspeichern?";
+} // namespace file
+
 } // namespace dovra::texts

@@ -1,5 +1,6 @@
 #include "FileCommands.h"
 
+#include "CommandTexts.h"
 #include "ListCommands.h"
 #include "Program.h"
 #include "ProgramStatus.h"
@@ -32,12 +33,11 @@ QString chooseCollectionFile(Program& program, toolkit::FileDialogRequest::Kind 
     toolkit::FileDialogRequest request;
     request.kind = kind;
     if (kind == toolkit::FileDialogRequest::Kind::Open) {
-        request.title = QStringLiteral("Öffnen");
-        request.filter =
-            QStringLiteral("Microsoft Excel-Datenbankdatei (*.csv)|*.csv; Alle Dateien (*.*)|*.*");
+        request.title = texts::file::kOpenTitle.toString();
+        request.filter = texts::file::kOpenFilter.toString();
     } else {
-        request.title = QStringLiteral("Speichern");
-        request.filter = QStringLiteral("Microsoft Excel-Datenbankdatei (*.csv)|*.csv");
+        request.title = texts::file::kSaveTitle.toString();
+        request.filter = texts::file::kSaveFilter.toString();
     }
     request.folder = QDir::homePath();
     return program.toolkit.dialogs().chooseFile(request);
@@ -129,7 +129,7 @@ void openCollectionFile(Program& program) {
     std::uint64_t size = 0;
     const int descriptor = path.isEmpty() ? -1 : openRegularFile(path, size);
     if (descriptor < 0) {
-        enterNoticeMode(program, "Die Datei konnte nicht korrekt geöffnet werden.");
+        enterNoticeMode(program, texts::file::kNotOpened);
         return;
     }
     CapCollection& collection = program.collection;
@@ -161,11 +161,11 @@ void openCollectionFile(Program& program) {
         }
         collection.selectAt(positionBefore);
         tk.setState(Control::ProgressBar, 0);
-        enterNoticeMode(program, "Die Datei ist zu groß, um sie zu öffnen.");
+        enterNoticeMode(program, texts::file::kTooLarge);
         return;
     }
     ::close(descriptor);
-    showStatus(program, "Datei geöffnet.\r\nBereit.");
+    showStatus(program, texts::file::kOpened);
     tk.setState(Control::ProgressBar, 0);
 }
 
@@ -173,23 +173,24 @@ bool saveCollectionFile(Program& program) {
     const QString path = chooseCollectionFile(program, toolkit::FileDialogRequest::Kind::Save);
     AtomicFile file(QFile::encodeName(path).toStdString());
     if (path.isEmpty() || !file.open()) {
-        enterNoticeMode(program, "Die Datei konnte nicht korrekt gespeichert werden.");
+        enterNoticeMode(program, texts::file::kNotSaved);
         return false;
     }
     const bool written = writeCollection(program.collection,
                                          [&](std::string_view block) { return file.write(block); });
     if (!written || !file.commit()) {
-        enterNoticeMode(program, "Die Datei konnte nicht korrekt gespeichert werden.");
+        enterNoticeMode(program, texts::file::kNotSaved);
         return false;
     }
     program.modified = false;
-    showStatus(program, "Datei gespeichert.\r\nBereit.");
+    showStatus(program, texts::file::kSaved);
     return true;
 }
 
 void savePrompt(Program& program) {
-    while (program.modified && program.toolkit.dialogs().askYesNo(QStringLiteral("Dovra"),
-                                                                  QStringLiteral("Abspeichern?"))) {
+    while (program.modified &&
+           program.toolkit.dialogs().askYesNo(texts::kProgramTitle.toString(),
+                                              texts::file::kSaveQuestion.toString())) {
         if (saveCollectionFile(program)) {
             break;
         }
