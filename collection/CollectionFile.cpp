@@ -37,7 +37,8 @@ char* putMended(std::string_view text, char* to) {
     const char* at = text.data();
     const char* const end = at + text.size();
     // Texts almost never need mending: eight bytes are checked and copied at once until one
-    // might.
+    // might. A text of eight bytes or more ends with the eight bytes before its end, overlapping
+    // the ones already copied, so that only a text shorter than that goes byte by byte.
     while (end - at >= 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, at, 8);
@@ -47,6 +48,14 @@ char* putMended(std::string_view text, char* to) {
         std::memcpy(to, &word, 8);
         at += 8;
         to += 8;
+    }
+    if (at < end && end - at < 8 && at != text.data()) { // the last word, clean so far
+        std::uint64_t word = 0;
+        std::memcpy(&word, end - 8, 8);
+        if (!mayNeedMending(word)) {
+            std::memcpy(to + (end - at) - 8, &word, 8);
+            return to + (end - at);
+        }
     }
     while (at < end) {
         const char c = *at++;
