@@ -1,6 +1,7 @@
 // Previewing pictures as the preview does, against libpng decoding the same file alone, with
 // the memory each preview adds at its peak.
 #include "PhotoLike.h"
+#include "PngFiles.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureScaling.h"
 #include "picture/PngDecoder.h"
@@ -10,15 +11,12 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <png.h>
 #include <string>
 #include <unistd.h>
-#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -207,48 +205,13 @@ void BM_WholePictureThenScalePng4000x3000(benchmark::State& state) {
     state.counters["extra_MB"] = extraMegabytesInAFreshProcess("whole", files().png);
 }
 
-// libpng alone: every row decoded to 8-bit BGRX into one row buffer, nothing kept.
-[[gnu::noinline]] bool decodeRows(png_structp png, png_infop info, std::FILE* file,
-                                  std::vector<png_byte>* row) {
-    if (setjmp(png_jmpbuf(png))) {
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_bgr(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    row->resize(png_get_rowbytes(png, info));
-    for (int pass = 0; pass < passes; ++pass) {
-        for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y) {
-            png_read_row(png, row->data(), nullptr);
-        }
-    }
-    return true;
-}
-
+// libpng alone, the same reference the whole-program benchmark divides by.
 void libpngDecode(benchmark::State& state, const QString& path) {
-    std::vector<png_byte> row;
     for (auto _ : state) {
-        std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-        if (file == nullptr) {
-            state.SkipWithError("cannot open the picture");
-            break;
-        }
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        const bool decoded = decodeRows(png, info, file, &row);
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        if (!decoded) {
+        if (!dovra::bench::decodeWithLibpng(QFile::encodeName(path).toStdString())) {
             state.SkipWithError("libpng failed");
             break;
         }
-        benchmark::DoNotOptimize(row.data());
     }
 }
 
