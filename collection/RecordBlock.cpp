@@ -76,7 +76,7 @@ RecordBlock* RecordBlock::create() {
 
 void RecordBlock::destroy(RecordBlock* block) {
     block->~RecordBlock();
-    ::munmap(block, bytes);
+    freeLarge(block, bytes);
 }
 
 RecordBlock::~RecordBlock() {
@@ -243,7 +243,7 @@ std::string_view CapRecord::longText(TextField field) const {
 
 void CapRecord::prefetchTexts() const {
     if (textsAt_ != noTexts) {
-        __builtin_prefetch(RecordBlock::of(*this).arena_ + textsAt_);
+        __builtin_prefetch(arena() + textsAt_);
     }
 }
 

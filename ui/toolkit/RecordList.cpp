@@ -52,6 +52,10 @@ void RecordListModel::setRows(ListRows rows) {
     beginResetModel();
     rows_.swap(rows);
     endResetModel();
+    keepAsSpare(std::move(rows));
+}
+
+void RecordListModel::keepAsSpare(ListRows rows) {
     rows.clear();
     spare_ = std::move(rows);
 }
@@ -69,8 +73,7 @@ void RecordListModel::permuteRows(std::span<const std::uint32_t> order) {
         permuted.push_back(rows_[from]);
     }
     rows_.swap(permuted);
-    permuted.clear();
-    spare_ = std::move(permuted);
+    keepAsSpare(std::move(permuted));
     if (!rows_.empty()) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }

@@ -52,6 +52,8 @@ public:
     std::string cellText(int row, int column) const; // whole
 
 private:
+    void keepAsSpare(ListRows rows);
+
     ListRows rows_;
     ListRows spare_; // always empty
     QStringList titles_;
