@@ -1,6 +1,7 @@
 // Writing and reading a collection of a million caps, the size a long-time collector reaches.
 #include "collection/CollectionFile.h"
 #include "collection/CollectionReader.h"
+#include "collection/RecordLineScanner.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -70,9 +71,8 @@ void BM_WriteCollection(benchmark::State& state) {
     state.counters["MiB"] = static_cast<double>(file.size()) / (1 << 20);
 }
 
-// As the open procedure reads a file, from a file in memory, with the lines split on a second
-// thread ahead of the records being made. Most of this time goes to the memory of a million new
-// records, not to the file core: compare BM_SplitAndReadFields.
+// As the open procedure reads a file, from a file in memory. Much of this time goes to the
+// memory of a million new records, not to the file core: compare BM_ScanLines.
 void BM_ReadCollection(benchmark::State& state) {
     const std::string file = writtenFile();
     const int descriptor = ::memfd_create("collection", MFD_CLOEXEC);
@@ -85,8 +85,7 @@ void BM_ReadCollection(benchmark::State& state) {
     for (auto _ : state) {
         ::lseek(descriptor, 0, SEEK_SET);
         CapCollection collection;
-        readCollectionFile(descriptor, file.size(), collection, {},
-                           {.parseAhead = state.range(0) != 0});
+        readCollectionFile(descriptor, file.size(), collection, {});
         lines = collection.count();
         state.PauseTiming(); // freeing a million records is not part of the read
         collection = CapCollection();
@@ -113,8 +112,27 @@ void BM_SplitAndReadFields(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WriteCollection)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadCollection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The reader's scan alone: lines and fields found in one pass, numbers read, nothing stored.
+void BM_ScanLines(benchmark::State& state) {
+    const std::string file = writtenFile();
+    constexpr std::size_t blockSize = std::size_t{128} << 10;
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        RecordLineScanner scanner;
+        auto onLine = [&](std::string_view, const RecordLine& fields) {
+            sum += fields.totalNumber + static_cast<std::int64_t>(fields.texts[4].size());
+        };
+        for (std::size_t at = 0; at < file.size(); at += blockSize) {
+            scanner.feed(std::string_view(file).substr(at, blockSize), onLine);
+        }
+        scanner.finish(onLine);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+BENCHMARK(BM_ReadCollection)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SplitAndReadFields)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScanLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace dovra

@@ -129,6 +129,11 @@ RecordLine splitRecordLine(std::string_view line) {
             stops[found++] = i;
         }
     }
+    return recordLineFromStops(line, stops, found);
+}
+
+RecordLine recordLineFromStops(std::string_view line, const std::size_t* stops, std::size_t found) {
+    const char* const bytes = line.data();
     // Each field from the separators around it, with no array of fields to fill first.
     const auto field = [&](std::size_t k) -> std::string_view {
         if (k > found) {

@@ -31,14 +31,28 @@ public:
     // last reported.
     std::uint64_t consumed() const { return consumed_; }
 
-private:
     static bool isBreak(char c) {
         // One compare rules out almost every byte of a text.
         return static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\0');
     }
     // Where the next break is at or after `at`, or the block's size.
     static std::size_t findBreak(std::string_view block, std::size_t at);
+    // Where the line after the break at block[end] begins; 0 when that break is a CR that ends
+    // the block, as whether an LF follows decides how far it reaches.
+    static std::size_t afterBreak(std::string_view block, std::size_t end) {
+        std::size_t next = end + 1;
+        if (block[end] == '\r') {
+            if (next == block.size()) {
+                return 0;
+            }
+            if (block[next] == '\n') {
+                ++next;
+            }
+        }
+        return next;
+    }
 
+private:
     std::string pending_;   // the start of a line that an earlier block left open
     bool heldCr_ = false;   // pending_ ended at a CR that was the last byte of a block
     std::uint64_t fed_ = 0; // bytes of all blocks before the one being fed
@@ -55,6 +69,9 @@ struct RecordLine {
     RecordTexts texts;
 };
 RecordLine splitRecordLine(std::string_view line);
+// The same, for a line whose first `found` separators (at most eight) are known: at `stops`,
+// counted from the line's start.
+RecordLine recordLineFromStops(std::string_view line, const std::size_t* stops, std::size_t found);
 
 // Stores the eight fields of a line in the record, all of them; a collection's record gets
 // the line's text bytes in one copy.
@@ -95,17 +112,11 @@ template <class OnLine> void LineSplitter::feed(std::string_view block, OnLine&&
             pending_.append(block.substr(start));
             break;
         }
-        std::size_t next = end + 1;
-        if (block[end] == '\r') {
-            if (next == size) {
-                // Whether an LF follows decides how far this line's break reaches.
-                pending_.append(block.substr(start, end - start));
-                heldCr_ = true;
-                break;
-            }
-            if (block[next] == '\n') {
-                ++next;
-            }
+        const std::size_t next = afterBreak(block, end);
+        if (next == 0) {
+            pending_.append(block.substr(start, end - start));
+            heldCr_ = true;
+            break;
         }
         consumed_ = fed_ + next;
         if (pending_.empty()) {

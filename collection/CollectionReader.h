@@ -25,9 +25,6 @@ struct CollectionReadCallbacks {
 struct CollectionReadOptions {
     // Bytes asked of the file per read. Small blocks only make sense in tests.
     std::size_t blockSize = std::size_t{128} << 10;
-    // Lines and fields are split on a second thread ahead of the records being made, in files
-    // larger than one block; without one, or when no thread can be had, on the caller's.
-    bool parseAhead = true;
 };
 
 // Reads the collection file open at `descriptor`, up to `size` bytes (a file that grows

@@ -6,6 +6,21 @@
 namespace dovra {
 
 std::int32_t numberFromText(std::string_view text) {
+    // Nearly every number of a file is a few plain digits: those need none of the rules below.
+    if (!text.empty() && text.size() <= 9) {
+        std::int32_t value = 0;
+        std::size_t k = 0;
+        for (; k < text.size(); ++k) {
+            const unsigned digit = static_cast<unsigned char>(text[k]) - unsigned{'0'};
+            if (digit > 9) {
+                break;
+            }
+            value = value * 10 + static_cast<std::int32_t>(digit);
+        }
+        if (k == text.size()) {
+            return value;
+        }
+    }
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
         ++i;

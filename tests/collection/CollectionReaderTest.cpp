@@ -6,23 +6,17 @@
 #include <new>
 #include <string>
 #include <sys/mman.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
-// Allocations fail on demand, on the test's own thread or on any other one, so that a lack of
-// memory can hit either side of the read at every point.
+// Allocations fail on demand, so that a lack of memory can hit the read at every point.
 namespace {
-std::atomic<long> failOnMainAfter{-1};
-std::atomic<long> failOnOtherAfter{-1};
-std::thread::id mainThread = std::this_thread::get_id();
+std::atomic<long> failAfter{-1};
 
 bool allocationFails() {
-    std::atomic<long>& countdown =
-        std::this_thread::get_id() == mainThread ? failOnMainAfter : failOnOtherAfter;
-    long left = countdown.load();
+    long left = failAfter.load();
     while (left >= 0) {
-        if (countdown.compare_exchange_weak(left, left - 1)) {
+        if (failAfter.compare_exchange_weak(left, left - 1)) {
             return left == 0;
         }
     }
@@ -115,7 +109,7 @@ Read readWith(const std::string& bytes, std::uint64_t size, const CollectionRead
     return read;
 }
 
-// What one thread reading the whole file as one block makes of it.
+// What the line splitter and the plain field split make of the whole file as one block.
 Read expectedOf(const std::string& bytes, std::uint64_t size) {
     Read read;
     LineSplitter splitter;
@@ -166,7 +160,7 @@ struct Content {
     std::size_t records; // as counted by hand
 };
 
-TEST(CollectionReader, SameRecordsAsOneThreadForEveryBlockSize) {
+TEST(CollectionReader, SameRecordsAsOneBlockForEveryBlockSize) {
     const Content contents[] = {
         {"an empty file", "", 0},
         {"no break at the end", "1;2;3;A;d;Land;;p\r\n4;5;6;B", 2},
@@ -179,12 +173,8 @@ TEST(CollectionReader, SameRecordsAsOneThreadForEveryBlockSize) {
         const Read expected = expectedOf(content.bytes, content.bytes.size());
         EXPECT_EQ(expected.records.size(), content.records) << content.what;
         for (const std::size_t blockSize : {1, 2, 3, 7, 64, 257, 4096, 1 << 20}) {
-            for (const bool parseAhead : {true, false}) {
-                SCOPED_TRACE(std::string(content.what) + ", blocks of " +
-                             std::to_string(blockSize) + (parseAhead ? ", two threads" : ""));
-                expectSame(readWith(content.bytes, content.bytes.size(), {blockSize, parseAhead}),
-                           expected);
-            }
+            SCOPED_TRACE(std::string(content.what) + ", blocks of " + std::to_string(blockSize));
+            expectSame(readWith(content.bytes, content.bytes.size(), {blockSize}), expected);
         }
     }
 }
@@ -192,7 +182,7 @@ TEST(CollectionReader, SameRecordsAsOneThreadForEveryBlockSize) {
 TEST(CollectionReader, ReadsOnlyTheSizeGiven) {
     const std::string bytes = manyLines(300);
     const std::uint64_t size = bytes.size() / 2 + 5; // most likely in the middle of a line
-    const Read read = readWith(bytes, size, {64, true});
+    const Read read = readWith(bytes, size, {64});
     expectSame(read, expectedOf(bytes, size));
     EXPECT_LT(read.records.size(), 200u);
 }
@@ -203,7 +193,7 @@ TEST(CollectionReader, JoinsTheRecordsAsTakeLoadedPlacesThem) {
     before.insertAfterCurrent().setName("alt2");
     before.selectAt(0);
     const Read read =
-        readWith("1;1;1;neu1\r\n2;2;2;neu2\r\n3;3;3;neu3", 40, {8, true}, std::move(before));
+        readWith("1;1;1;neu1\r\n2;2;2;neu2\r\n3;3;3;neu3", 40, {8}, std::move(before));
     std::vector<std::string> names;
     for (const CapFields& record : read.records) {
         names.push_back(record.name);
@@ -212,47 +202,41 @@ TEST(CollectionReader, JoinsTheRecordsAsTakeLoadedPlacesThem) {
     EXPECT_EQ(read.current, 4);
 }
 
-// However memory runs out, on the thread that makes the records or the one that splits lines,
-// the read throws std::bad_alloc and the collection is as before.
-TEST(CollectionReader, ALackOfMemoryOnEitherThreadChangesNothing) {
+// However memory runs out, the read throws std::bad_alloc and the collection is as before.
+TEST(CollectionReader, ALackOfMemoryAnywhereChangesNothing) {
     const std::string bytes = manyLines(3000);
     MemoryFile file(bytes);
     int failures = 0;
-    for (std::atomic<long>* side : {&failOnMainAfter, &failOnOtherAfter}) {
-        for (const long after : {0L, 1L, 2L, 5L, 9L, 20L, 100L, 1000L, 3000L}) {
-            SCOPED_TRACE(
-                (side == &failOnMainAfter ? "main thread, allocation "s : "parser, allocation "s) +
-                std::to_string(after));
-            CapCollection collection;
-            collection.insertAfterCurrent().assign({7, 8, 9, "alt", "Land", "", "", ""});
-            collection.insertAfterCurrent().setName("zwei");
-            collection.selectAt(0);
-            const std::vector<CapFields> before = recordsOf(collection);
-            ::lseek(file.descriptor(), 0, SEEK_SET);
-            CollectionReadCallbacks callbacks;
-            std::vector<std::string> seen; // allocates on the main thread too
-            callbacks.country = [&](std::string_view country) { seen.emplace_back(country); };
-            bool threw = false;
-            side->store(after);
-            try {
-                readCollectionFile(file.descriptor(), bytes.size(), collection, callbacks,
-                                   {512, true});
-            } catch (const std::bad_alloc&) {
-                threw = true;
-            }
-            const bool armed = side->exchange(-1) >= 0;
-            if (threw) {
-                ++failures;
-                EXPECT_EQ(recordsOf(collection), before);
-                EXPECT_EQ(collection.currentPosition(), 0);
-            } else {
-                // The countdown never reached zero: the whole file must then be there.
-                EXPECT_TRUE(armed);
-                EXPECT_EQ(collection.count(), 2 + 3000 + 31);
-            }
+    for (const long after : {0L, 1L, 2L, 5L, 9L, 20L, 100L, 1000L, 3000L}) {
+        SCOPED_TRACE("allocation " + std::to_string(after));
+        CapCollection collection;
+        collection.insertAfterCurrent().assign({7, 8, 9, "alt", "Land", "", "", ""});
+        collection.insertAfterCurrent().setName("zwei");
+        collection.selectAt(0);
+        const std::vector<CapFields> before = recordsOf(collection);
+        ::lseek(file.descriptor(), 0, SEEK_SET);
+        CollectionReadCallbacks callbacks;
+        std::vector<std::string> seen; // the caller allocates too
+        callbacks.country = [&](std::string_view country) { seen.emplace_back(country); };
+        bool threw = false;
+        failAfter.store(after);
+        try {
+            readCollectionFile(file.descriptor(), bytes.size(), collection, callbacks, {512});
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        const bool armed = failAfter.exchange(-1) >= 0;
+        if (threw) {
+            ++failures;
+            EXPECT_EQ(recordsOf(collection), before);
+            EXPECT_EQ(collection.currentPosition(), 0);
+        } else {
+            // The countdown never reached zero: the whole file must then be there.
+            EXPECT_TRUE(armed);
+            EXPECT_EQ(collection.count(), 2 + 3000 + 31);
         }
     }
-    EXPECT_GE(failures, 12); // most countdowns hit, on both sides
+    EXPECT_GE(failures, 6); // most countdowns hit
 }
 
 } // namespace
