@@ -88,6 +88,13 @@ CapCollection::Taken loadCollectionFile(Program& program, int descriptor, std::u
     sinceShown.start();
     std::uint32_t lines = 0;
     int shownProgress = tk.state(Control::ProgressBar);
+    // The first count of bytes that shows `percent`, so that the bar moves exactly where the
+    // division would move it.
+    const auto firstByteOf = [size](int percent) -> std::uint64_t {
+        const auto times = static_cast<std::uint64_t>(percent);
+        return size / 100 * times + (size % 100 * times + 99) / 100; // no overflow
+    };
+    std::uint64_t nextProgressAt = 0;
     CollectionReadCallbacks callbacks;
     callbacks.record = [&](const RecordLine& fields, std::uint64_t consumed) {
         const bool damaged = !fields.texts[static_cast<std::size_t>(TextField::Damage)].empty();
@@ -97,11 +104,15 @@ CapCollection::Taken loadCollectionFile(Program& program, int descriptor, std::u
         } else {
             tally.addAtEnd(fields.setNumber, fields.capNumber, damaged);
         }
-        // The bar moves a hundred times per file; asking it a million times costs more.
-        const int progress = size > 0 ? static_cast<int>(consumed * 100 / size) : 0;
-        if (progress != shownProgress) {
-            tk.setState(Control::ProgressBar, progress);
-            shownProgress = progress;
+        // The bar moves a hundred times per file: a million lines compare with the byte where
+        // it moves next instead of each dividing.
+        if (consumed >= nextProgressAt) {
+            const int progress = size > 0 ? static_cast<int>(consumed * 100 / size) : 0;
+            if (progress != shownProgress) {
+                tk.setState(Control::ProgressBar, progress);
+                shownProgress = progress;
+            }
+            nextProgressAt = firstByteOf(progress + 1);
         }
         if (++lines % 1024 == 0 && sinceShown.elapsed() >= statisticsInterval) {
             showLoadedStatistics(program, tally.figures());

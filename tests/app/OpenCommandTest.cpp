@@ -190,6 +190,38 @@ TEST_F(OpenCommandTest, AFileThatGrowsWhileItIsReadIsReadToItsSizeAtOpening) {
                                          "ffnet.\r\nBereit.");
 }
 
+TEST_F(OpenCommandTest, TheBarShowsEachPercentOnceThenGoesBackToZero) {
+    // Lines of three lengths and every kind of break, so that the read's progress crosses the
+    // percent marks at uneven places.
+    std::string bytes;
+    std::vector<std::uint64_t> lineEnds;
+    for (int i = 1; i <= 3000; ++i) {
+        bytes += "1;" + std::to_string(i) + ";1;" +
+                 std::string(static_cast<std::size_t>(i % 3) * 7, 'n') + ";;Land;;";
+        bytes += i % 4 == 0 ? "\n" : i % 4 == 1 ? "\r" : "\r\n";
+        lineEnds.push_back(bytes.size());
+    }
+    writeFile(path("fortschritt.csv"), bytes);
+    // What dividing at every line gives: each percent where it is first reached.
+    std::vector<int> expected;
+    int shown = 0;
+    for (const std::uint64_t end : lineEnds) {
+        const auto percent = static_cast<int>(end * 100 / bytes.size());
+        if (percent != shown) {
+            expected.push_back(percent);
+            shown = percent;
+        }
+    }
+    expected.push_back(0);
+    std::vector<int> seen;
+    QObject::connect(widget<QProgressBar>(Control::ProgressBar), &QProgressBar::valueChanged,
+                     [&](int value) { seen.push_back(value); });
+    openFile(path("fortschritt.csv"));
+    EXPECT_EQ(app->program().collection.count(), 3000);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(expected.size(), 101u); // 1 to 100, then 0
+}
+
 TEST_F(OpenCommandTest, AFileTooLargeForTheMemoryLeavesEverythingAsItWas) {
     // Ten million empty lines need far more than the memory this child process may still take.
     std::string bytes = "3;1;1;Neu;01.01.2001;Neuland;;\r\n";

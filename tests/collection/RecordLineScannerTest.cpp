@@ -99,7 +99,7 @@ TEST(RecordLineScanner, SameAsSplittingLinesThenFields) {
 TEST(RecordLineScanner, BreaksAtEveryPlaceOfALongLine) {
     // A break right before, at and after each 64-byte boundary, with a CR LF cut between blocks.
     for (std::size_t at = 55; at < 140; ++at) {
-        for (const std::string brk : {"\r\n"s, "\r"s, "\n"s, "\0"s, "\n\r"s}) {
+        for (const std::string& brk : {"\r\n"s, "\r"s, "\n"s, "\0"s, "\n\r"s}) {
             std::string bytes = "1;2;3;" + std::string(at, 'n') + brk + "4;5;6;a;b;c;d;e;f;g";
             SCOPED_TRACE(testing::Message() << "break after " << at);
             const std::vector<ScannedLine> expected = plainWay(bytes);
