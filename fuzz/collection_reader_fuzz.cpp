@@ -1,7 +1,9 @@
-// The collection file reader: cutting a file into blocks of any size gives the same lines, and
-// reading the lines, writing the records and reading them again gives the same records.
+// The collection file reader: cutting a file into blocks of any size gives the same lines, the
+// one-pass scan of lines and fields gives what splitting the lines and then their fields gives,
+// and reading the lines, writing the records and reading them again gives the same records.
 #include "collection/CapCollection.h"
 #include "collection/CollectionFile.h"
+#include "collection/RecordLineScanner.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -61,6 +63,33 @@ std::vector<dovra::CapFields> records(const std::vector<std::string>& lines) {
     return out;
 }
 
+// The scanner's lines as records, fed in blocks whose sizes come from `sizes` as in split().
+Split scan(std::string_view file, std::string_view sizes, std::vector<dovra::CapFields>& fields) {
+    Split out;
+    dovra::RecordLineScanner scanner;
+    const auto take = [&](std::string_view line, const dovra::RecordLine& found) {
+        out.lines.emplace_back(line);
+        out.consumed.push_back(scanner.consumed());
+        fields.push_back({found.setNumber, found.capNumber, found.totalNumber,
+                          std::string(found.texts[0]), std::string(found.texts[2]),
+                          std::string(found.texts[1]), std::string(found.texts[3]),
+                          std::string(found.texts[4])});
+    };
+    std::size_t at = 0;
+    std::size_t turn = 0;
+    while (at < file.size()) {
+        std::size_t size = file.size() - at;
+        if (!sizes.empty()) {
+            size = std::min<std::size_t>(
+                size, 1 + static_cast<unsigned char>(sizes[turn++ % sizes.size()]) % 97);
+        }
+        scanner.feed(file.substr(at, size), take);
+        at += size;
+    }
+    scanner.finish(take);
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -75,6 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     const std::vector<dovra::CapFields> read = records(whole.lines);
+    for (const std::string_view sizesOfScan : {sizes, std::string_view()}) {
+        std::vector<dovra::CapFields> scanned;
+        if (scan(file, sizesOfScan, scanned) != whole ||
+            !std::equal(scanned.begin(), scanned.end(), read.begin(), read.end(), sameFields)) {
+            std::abort();
+        }
+    }
     // The collection's own store must hold exactly what a plain record holds, line for line.
     dovra::CapCollection stored;
     for (const std::string& line : whole.lines) {
