@@ -31,6 +31,10 @@ public:
         return &recordOf(records_[static_cast<std::size_t>(current_)]);
     }
     CapRecord& insertAfterCurrent();
+    // Room for this many records in all, asked for when their number can be guessed ahead: a
+    // million records added one by one otherwise pass through ever larger arrays, each of them
+    // fresh memory. Throws std::bad_alloc.
+    void reserve(std::size_t records) { records_.reserve(records); }
     CapRecord* selectAt(std::int32_t position);
     void deleteCurrent();
 

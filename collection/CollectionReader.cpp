@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -80,6 +82,15 @@ CapCollection::Taken readCollectionFile(int descriptor, std::uint64_t size,
                                         const CollectionReadCallbacks& callbacks,
                                         const CollectionReadOptions& options) {
     CapCollection loaded;
+    try {
+        // A guess from the lines of a typical collection; a file of shorter lines grows the room
+        // as it goes, and room that longer lines leave unused is never touched.
+        constexpr std::uint64_t typicalLineBytes = 64;
+        loaded.reserve(static_cast<std::size_t>(size / typicalLineBytes));
+    } catch (const std::bad_alloc&) {
+        // Only a guess: the records may still fit one by one.
+    } catch (const std::length_error&) {
+    }
     RecordMaker maker(loaded, callbacks);
     readLines(descriptor, size, std::max<std::size_t>(options.blockSize, 1), maker);
     return collection.takeLoaded(std::move(loaded));
