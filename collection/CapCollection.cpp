@@ -23,7 +23,7 @@ std::uint32_t CapCollection::newRecord() {
     }
     if (!hasFilling_ || blocks_[filling_]->handedOut() == RecordBlock::capacity) {
         roomForOneMore(blocks_);
-        blocks_.emplace_back(RecordBlock::create());
+        blocks_.emplace_back(RecordBlock::create(firstTextBytes_));
         filling_ = blocks_.size() - 1;
         hasFilling_ = true;
     }

@@ -35,6 +35,10 @@ public:
     // million records added one by one otherwise pass through ever larger arrays, each of them
     // fresh memory. Throws std::bad_alloc.
     void reserve(std::size_t records) { records_.reserve(records); }
+    // The texts of each block made from now on start with room for this many bytes: when a
+    // large file fills block after block, they skip growing through small pages, each of which
+    // costs a fault of its own.
+    void expectTextBytesPerBlock(std::size_t bytes) { firstTextBytes_ = bytes; }
     CapRecord* selectAt(std::int32_t position);
     void deleteCurrent();
 
@@ -80,6 +84,7 @@ private:
     std::size_t filling_ = 0;                // the block new records come from, when any
     bool hasFilling_ = false;
     std::vector<std::uint32_t> spare_; // deleted records, empty again, to be used first
+    std::size_t firstTextBytes_ = 0;
 };
 
 } // namespace dovra

@@ -1,5 +1,6 @@
 #include "CollectionReader.h"
 
+#include "LargeArrays.h"
 #include "RecordLineScanner.h"
 
 #include <algorithm>
@@ -90,6 +91,11 @@ CapCollection::Taken readCollectionFile(int descriptor, std::uint64_t size,
     } catch (const std::bad_alloc&) {
         // Only a guess: the records may still fit one by one.
     } catch (const std::length_error&) {
+    }
+    if (size >= hugePageBytes) {
+        // Texts enough to fill a huge page at least: from there the kernel moves whole pages
+        // as the arena grows.
+        loaded.expectTextBytesPerBlock(hugePageBytes);
     }
     RecordMaker maker(loaded, callbacks);
     readLines(descriptor, size, std::max<std::size_t>(options.blockSize, 1), maker);

@@ -69,9 +69,11 @@ std::size_t groupSize(const RecordTexts& texts) {
 
 } // namespace
 
-RecordBlock* RecordBlock::create() {
+RecordBlock* RecordBlock::create(std::size_t firstTextBytes) {
     static_assert(bytes == hugePageBytes, "a block is found by aligning down to a huge page");
-    return new (allocateLarge(bytes)) RecordBlock();
+    auto* block = new (allocateLarge(bytes)) RecordBlock();
+    block->firstArenaBytes_ = std::clamp(firstTextBytes, firstArenaBytes, arenaLimit);
+    return block;
 }
 
 void RecordBlock::destroy(RecordBlock* block) {
@@ -130,7 +132,7 @@ void RecordBlock::reserve(std::size_t more) {
     if (needed <= arenaCapacity_) {
         return;
     }
-    std::size_t capacity = std::max(arenaCapacity_, firstArenaBytes);
+    std::size_t capacity = std::max(arenaCapacity_, firstArenaBytes_);
     while (capacity < needed) {
         capacity *= 2;
     }

@@ -21,8 +21,9 @@ public:
     static constexpr std::size_t headerBytes = 64;
     static constexpr std::size_t capacity = (bytes - headerBytes) / sizeof(CapRecord);
 
-    // Throws std::bad_alloc when the memory cannot be had.
-    static RecordBlock* create();
+    // Throws std::bad_alloc when the memory cannot be had. The texts' arena starts with room for
+    // `firstTextBytes` (at least 64 KiB) once the first text comes.
+    static RecordBlock* create(std::size_t firstTextBytes = 0);
     static void destroy(RecordBlock* block);
     static RecordBlock& of(const CapRecord& record);
 
@@ -58,6 +59,7 @@ private:
     std::size_t arenaSize_ = 0;     // bytes in use, garbage included
     std::size_t arenaCapacity_ = 0; // bytes mapped
     std::size_t garbage_ = 0;
+    std::size_t firstArenaBytes_ = 0;
     std::uint32_t handedOut_ = 0;
 };
 

@@ -179,6 +179,18 @@ TEST(CollectionReader, SameRecordsAsOneBlockForEveryBlockSize) {
     }
 }
 
+TEST(CollectionReader, AFileOfMegabytesFillsBlocksAsOneOfKilobytesDoes) {
+    // More records than one block holds, with texts enough that each block's arena starts
+    // large and grows from there.
+    const std::string bytes = manyLines(150'000);
+    ASSERT_GT(bytes.size(), std::size_t{8} << 20);
+    const Read expected = expectedOf(bytes, bytes.size());
+    for (const std::size_t blockSize : {std::size_t{4096}, std::size_t{128} << 10}) {
+        SCOPED_TRACE(blockSize);
+        expectSame(readWith(bytes, bytes.size(), {blockSize}), expected);
+    }
+}
+
 TEST(CollectionReader, ReadsOnlyTheSizeGiven) {
     const std::string bytes = manyLines(300);
     const std::uint64_t size = bytes.size() / 2 + 5; // most likely in the middle of a line

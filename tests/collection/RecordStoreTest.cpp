@@ -166,25 +166,29 @@ TEST(RecordStore, ManyBlocksOfRecords) {
     // More records than one block holds, so records come from several blocks and texts from
     // several arenas; a deleted record's place is used again.
     constexpr std::int32_t count = 300'000;
-    CapCollection collection;
-    for (std::int32_t i = 0; i < count; ++i) {
-        CapRecord& record = collection.insertAfterCurrent();
-        record.setCapNumber(i);
-        record.setCountry(i % 2 ? "Belgien" : "");
-    }
-    const CapRecord* second = collection.selectAt(1);
-    const CapRecord* first = collection.selectAt(0);
-    collection.deleteCurrent();
-    collection.reset();
-    CapRecord& again = collection.insertAfterCurrent();
-    EXPECT_EQ(&again, first) << "the deleted record's place";
-    EXPECT_EQ(again.fields(), CapFields{});
-    again.setCapNumber(0);
-    EXPECT_EQ(collection.selectAt(1), second);
-    for (const std::int32_t i : {1, 2, 150'000, count - 1}) {
-        const CapRecord& record = *collection.selectAt(i);
-        EXPECT_EQ(record.capNumber(), i);
-        EXPECT_EQ(record.country(), i % 2 ? "Belgien" : "") << i;
+    for (const std::size_t firstTextBytes : {std::size_t{0}, std::size_t{2} << 20}) {
+        SCOPED_TRACE(firstTextBytes);
+        CapCollection collection;
+        collection.expectTextBytesPerBlock(firstTextBytes);
+        for (std::int32_t i = 0; i < count; ++i) {
+            CapRecord& record = collection.insertAfterCurrent();
+            record.setCapNumber(i);
+            record.setCountry(i % 2 ? "Belgien" : "");
+        }
+        const CapRecord* second = collection.selectAt(1);
+        const CapRecord* first = collection.selectAt(0);
+        collection.deleteCurrent();
+        collection.reset();
+        CapRecord& again = collection.insertAfterCurrent();
+        EXPECT_EQ(&again, first) << "the deleted record's place";
+        EXPECT_EQ(again.fields(), CapFields{});
+        again.setCapNumber(0);
+        EXPECT_EQ(collection.selectAt(1), second);
+        for (const std::int32_t i : {1, 2, 150'000, count - 1}) {
+            const CapRecord& record = *collection.selectAt(i);
+            EXPECT_EQ(record.capNumber(), i);
+            EXPECT_EQ(record.country(), i % 2 ? "Belgien" : "") << i;
+        }
     }
 }
 
