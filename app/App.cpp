@@ -21,6 +21,10 @@ App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
     toolkit::initialiseWindowSystem();
     program_.toolkit.picture(previewPicture) = picture::defaultPicture();
     buildMainWindow(program_.toolkit);
+    // A row's data is its record's position in the collection.
+    program_.toolkit.setRowRecord(Control::RecordList, [this](std::int32_t position) {
+        return program_.collection.recordAt(position);
+    });
     program_.countryEntries.insert(std::string(allCountries));
     refreshStatistics(program_);
     program_.toolkit.setText(Control::TotalNumberField, "1");

@@ -33,30 +33,50 @@ void sortRows(Program& program) {
             tk.setState(Control::ProgressBar, value);
         }
     };
+    const CapCollection& collection = program.collection;
+    // After an earlier sort the rows visit their records in no order at all: ask for where each
+    // record lies, then for the record, then for its texts, some rows before they are read.
+    constexpr std::size_t placesAhead = 24;
+    constexpr std::size_t recordsAhead = 16;
+    constexpr std::size_t textsAhead = 8;
+    const auto recordOfRow = [&](std::size_t i) {
+        if (i + placesAhead < n) {
+            collection.prefetchPosition(rows[i + placesAhead].data);
+        }
+        if (i + recordsAhead < n) {
+            __builtin_prefetch(collection.recordAt(rows[i + recordsAhead].data));
+        }
+        if (i + textsAhead < n) {
+            if (const CapRecord* ahead = collection.recordAt(rows[i + textsAhead].data)) {
+                ahead->prefetchTexts();
+            }
+        }
+        return collection.recordAt(rows[i].data);
+    };
+    // Every row shows a record of the collection, as each change of it refreshes the list; a
+    // row that did not would leave the rows as they are rather than sort a record that is gone.
     std::vector<std::uint32_t> order;
     const ColumnRule& rule = columnRule(sort.column);
     if (rule.numberKey) {
         LargeVector<std::int32_t> keys;
         keys.reserve(n);
-        for (const toolkit::ListRow& row : rows) {
-            keys.push_back(rule.numberKey(*row.record));
+        for (std::size_t i = 0; i < n; ++i) {
+            const CapRecord* record = recordOfRow(i);
+            if (!record) {
+                return;
+            }
+            keys.push_back(rule.numberKey(*record));
         }
         order = selectionSortOrder(keys, direction, progress);
     } else {
         LargeVector<std::string_view> keys;
         keys.reserve(n);
-        // After an earlier sort the rows visit their records in no order at all: ask for each
-        // record, and then for its texts, some rows before they are read.
-        constexpr std::size_t recordsAhead = 16;
-        constexpr std::size_t textsAhead = 8;
         for (std::size_t i = 0; i < n; ++i) {
-            if (i + recordsAhead < n) {
-                __builtin_prefetch(rows[i + recordsAhead].record);
+            const CapRecord* record = recordOfRow(i);
+            if (!record) {
+                return;
             }
-            if (i + textsAhead < n) {
-                rows[i + textsAhead].record->prefetchTexts();
-            }
-            keys.push_back(rule.textKey(*rows[i].record));
+            keys.push_back(rule.textKey(*record));
         }
         order = selectionSortOrder(keys, direction, progress);
     }

@@ -38,7 +38,7 @@ void refreshList(Program& program) {
                            (!byCountry || record->country() == country) &&
                            (name.empty() || record->name().find(name) != std::string_view::npos);
         if (shown) {
-            rows.push_back({position, record});
+            rows.push_back({position});
         }
         ++position;
     }

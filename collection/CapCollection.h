@@ -30,6 +30,18 @@ public:
         ++current_;
         return &recordOf(records_[static_cast<std::size_t>(current_)]);
     }
+    // The record at a position, or null past the ends; the current position stays.
+    const CapRecord* recordAt(std::int32_t position) const {
+        if (position < 0 || static_cast<std::size_t>(position) >= records_.size()) {
+            return nullptr;
+        }
+        return &recordOf(records_[static_cast<std::size_t>(position)]);
+    }
+    // Where the record at a position lies in memory will soon be asked: a hint for walks in no
+    // particular order.
+    void prefetchPosition(std::int32_t position) const {
+        __builtin_prefetch(records_.data() + position);
+    }
     CapRecord& insertAfterCurrent();
     // Room for this many records in all, asked for when their number can be guessed ahead: a
     // million records added one by one otherwise pass through ever larger arrays, each of them

@@ -18,6 +18,12 @@ void RecordListModel::setColumns(QStringList titles, CellText cellText) {
     endResetModel();
 }
 
+void RecordListModel::setRowRecord(RowRecord rowRecord) {
+    beginResetModel();
+    rowRecord_ = std::move(rowRecord);
+    endResetModel();
+}
+
 int RecordListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -30,11 +36,12 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) {
         return {};
     }
-    const ListRow& entry = rows_[static_cast<std::size_t>(index.row())];
-    if (!entry.record || !cellText_) {
+    const CapRecord* record =
+        rowRecord_ ? rowRecord_(rows_[static_cast<std::size_t>(index.row())].data) : nullptr;
+    if (!record || !cellText_) {
         return QString();
     }
-    return inOneLine(cellText_(*entry.record, index.column(), shownTextLimit));
+    return inOneLine(cellText_(*record, index.column(), shownTextLimit));
 }
 
 QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -80,9 +87,9 @@ void RecordListModel::permuteRows(std::span<const std::uint32_t> order) {
 }
 
 std::string RecordListModel::cellText(int row, int column) const {
-    const ListRow& entry = rows_[static_cast<std::size_t>(row)];
-    return entry.record && cellText_ ? cellText_(*entry.record, column, std::string::npos)
-                                     : std::string();
+    const CapRecord* record =
+        rowRecord_ ? rowRecord_(rows_[static_cast<std::size_t>(row)].data) : nullptr;
+    return record && cellText_ ? cellText_(*record, column, std::string::npos) : std::string();
 }
 
 RecordListView::RecordListView(int controlNumber, EventQueue& events, RecordListModel* model,

@@ -15,15 +15,16 @@ namespace dovra::toolkit {
 
 class EventQueue;
 
-// A row of the record list: the record it shows and its row data, the record's position in the
-// whole collection. Its texts are made from the record when the row is painted, so a list of a
-// million rows costs sixteen bytes a row.
+// A row of the record list: its row data, the position in the whole collection of the record it
+// shows. The record is looked up and its texts are made when the row is painted, so a list of a
+// million rows costs four bytes a row.
 struct ListRow {
     std::int32_t data = 0;
-    const CapRecord* record = nullptr;
 };
-// A million rows are 16 MB, made anew after every open: in huge pages, that is a few faults.
+// A million rows are 4 MB, made anew after every open: in huge pages, that is two faults.
 using ListRows = LargeVector<ListRow>;
+// The record at a row's data, or null when there is none; supplied by whoever holds the records.
+using RowRecord = std::function<const CapRecord*(std::int32_t data)>;
 
 // The texts of a row's cells, in Windows-1252, at most the first `limit` characters of each;
 // supplied by whoever decides what the columns show.
@@ -34,6 +35,7 @@ class RecordListModel : public QAbstractTableModel {
 public:
     explicit RecordListModel(QObject* parent);
     void setColumns(QStringList titles, CellText cellText);
+    void setRowRecord(RowRecord rowRecord);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -58,6 +60,7 @@ private:
     ListRows spare_; // always empty
     QStringList titles_;
     CellText cellText_;
+    RowRecord rowRecord_;
 };
 
 // The list view: whole rows, at most one selected and still shown selected without the focus,

@@ -115,6 +115,11 @@ RecordListView* Toolkit::listView(Control list) const {
     return qobject_cast<RecordListView*>(widget(list));
 }
 
+void Toolkit::setRowRecord(Control list, RowRecord rowRecord) {
+    EventQueue::Silence silence(events_);
+    static_cast<RecordListModel*>(listView(list)->model())->setRowRecord(std::move(rowRecord));
+}
+
 void Toolkit::setRows(Control list, ListRows rows) {
     EventQueue::Silence silence(events_);
     static_cast<RecordListModel*>(listView(list)->model())->setRows(std::move(rows));

@@ -107,7 +107,8 @@ public:
     void setDate(Control picker, const QDate& date);
 
     // RecordList's rows.
-    void setRows(Control list, ListRows rows); // replaces all, none selected
+    void setRowRecord(Control list, RowRecord rowRecord); // where rows find their records
+    void setRows(Control list, ListRows rows);            // replaces all, none selected
     // Empty, with room left by earlier rows: the next setRows should be made in it.
     ListRows takeSpareRows(Control list);
     std::string entryText(Control list, int row, int column) const;
