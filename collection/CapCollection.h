@@ -40,7 +40,9 @@ public:
     // Where the record at a position lies in memory will soon be asked: a hint for walks in no
     // particular order.
     void prefetchPosition(std::int32_t position) const {
-        __builtin_prefetch(records_.data() + position);
+        if (position >= 0 && static_cast<std::size_t>(position) < records_.size()) {
+            __builtin_prefetch(records_.data() + position);
+        }
     }
     CapRecord& insertAfterCurrent();
     // Room for this many records in all, asked for when their number can be guessed ahead: a

@@ -2,6 +2,7 @@
 
 #include "CollectionFile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
