@@ -161,15 +161,18 @@ void storeRecordLine(const RecordLine& fields, CapRecord& record) {
 }
 
 void readRecordLine(std::string_view line, CapFields& record) {
-    const RecordLine fields = splitRecordLine(line);
-    record = {fields.setNumber,
-              fields.capNumber,
-              fields.totalNumber,
-              std::string(fields.texts[0]),
-              std::string(fields.texts[2]),
-              std::string(fields.texts[1]),
-              std::string(fields.texts[3]),
-              std::string(fields.texts[4])};
+    record = capFieldsOf(splitRecordLine(line));
+}
+
+CapFields capFieldsOf(const RecordLine& fields) {
+    return {fields.setNumber,
+            fields.capNumber,
+            fields.totalNumber,
+            std::string(fields.texts[0]),
+            std::string(fields.texts[2]),
+            std::string(fields.texts[1]),
+            std::string(fields.texts[3]),
+            std::string(fields.texts[4])};
 }
 
 void appendRecordLine(const RecordLine& record, std::string& out) {

@@ -78,6 +78,8 @@ RecordLine recordLineFromStops(std::string_view line, const std::size_t* stops, 
 void readRecordLine(std::string_view line, CapRecord& record);
 void storeRecordLine(const RecordLine& fields, CapRecord& record);
 void readRecordLine(std::string_view line, CapFields& record);
+// A line's fields as plain values.
+CapFields capFieldsOf(const RecordLine& fields);
 
 // Appends the record as one line ended by CR LF. A text that holds ";", a line break or a NUL
 // would shift or split the record when read back, so there each line break (CR LF, LF CR, CR or

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -90,7 +89,6 @@ CapCollection::Taken readCollectionFile(int descriptor, std::uint64_t size,
         loaded.reserve(static_cast<std::size_t>(size / typicalLineBytes));
     } catch (const std::bad_alloc&) {
         // Only a guess: the records may still fit one by one.
-    } catch (const std::length_error&) {
     }
     if (size >= hugePageBytes) {
         // Texts enough to fill a huge page at least: from there the kernel moves whole pages

@@ -22,7 +22,23 @@ struct Split {
     bool operator==(const Split&) const = default;
 };
 
-// Blocks whose sizes come from `sizes` in turn; 0 stands for one block of everything.
+// Feeds the file in blocks whose sizes come from `sizes` in turn, each 1 to `largest` bytes;
+// no sizes stand for one block of everything.
+template <class Feed>
+void inBlocks(std::string_view file, std::string_view sizes, std::size_t largest, Feed&& feed) {
+    std::size_t at = 0;
+    std::size_t turn = 0;
+    while (at < file.size()) {
+        std::size_t size = file.size() - at;
+        if (!sizes.empty()) {
+            size = std::min<std::size_t>(
+                size, 1 + static_cast<unsigned char>(sizes[turn++ % sizes.size()]) % largest);
+        }
+        feed(file.substr(at, size));
+        at += size;
+    }
+}
+
 Split split(std::string_view file, std::string_view sizes) {
     Split out;
     dovra::LineSplitter splitter;
@@ -30,17 +46,7 @@ Split split(std::string_view file, std::string_view sizes) {
         out.lines.emplace_back(line);
         out.consumed.push_back(splitter.consumed());
     };
-    std::size_t at = 0;
-    std::size_t turn = 0;
-    while (at < file.size()) {
-        std::size_t size = file.size() - at;
-        if (!sizes.empty()) {
-            size = std::min<std::size_t>(
-                size, 1 + static_cast<unsigned char>(sizes[turn++ % sizes.size()]) % 17);
-        }
-        splitter.feed(file.substr(at, size), take);
-        at += size;
-    }
+    inBlocks(file, sizes, 17, [&](std::string_view block) { splitter.feed(block, take); });
     splitter.finish(take);
     if (splitter.consumed() != file.size()) {
         std::abort(); // the end of the file ends the last line
@@ -63,29 +69,16 @@ std::vector<dovra::CapFields> records(const std::vector<std::string>& lines) {
     return out;
 }
 
-// The scanner's lines as records, fed in blocks whose sizes come from `sizes` as in split().
+// The scanner's lines as records, fed in blocks of up to 97 bytes from `sizes`.
 Split scan(std::string_view file, std::string_view sizes, std::vector<dovra::CapFields>& fields) {
     Split out;
     dovra::RecordLineScanner scanner;
     const auto take = [&](std::string_view line, const dovra::RecordLine& found) {
         out.lines.emplace_back(line);
         out.consumed.push_back(scanner.consumed());
-        fields.push_back({found.setNumber, found.capNumber, found.totalNumber,
-                          std::string(found.texts[0]), std::string(found.texts[2]),
-                          std::string(found.texts[1]), std::string(found.texts[3]),
-                          std::string(found.texts[4])});
+        fields.push_back(dovra::capFieldsOf(found));
     };
-    std::size_t at = 0;
-    std::size_t turn = 0;
-    while (at < file.size()) {
-        std::size_t size = file.size() - at;
-        if (!sizes.empty()) {
-            size = std::min<std::size_t>(
-                size, 1 + static_cast<unsigned char>(sizes[turn++ % sizes.size()]) % 97);
-        }
-        scanner.feed(file.substr(at, size), take);
-        at += size;
-    }
+    inBlocks(file, sizes, 97, [&](std::string_view block) { scanner.feed(block, take); });
     scanner.finish(take);
     return out;
 }

@@ -24,6 +24,10 @@ void RecordListModel::setRowRecord(RowRecord rowRecord) {
     endResetModel();
 }
 
+const CapRecord* RecordListModel::recordOfRow(int row) const {
+    return rowRecord_ ? rowRecord_(rows_[static_cast<std::size_t>(row)].data) : nullptr;
+}
+
 int RecordListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -36,8 +40,7 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) {
         return {};
     }
-    const CapRecord* record =
-        rowRecord_ ? rowRecord_(rows_[static_cast<std::size_t>(index.row())].data) : nullptr;
+    const CapRecord* record = recordOfRow(index.row());
     if (!record || !cellText_) {
         return QString();
     }
@@ -87,8 +90,7 @@ void RecordListModel::permuteRows(std::span<const std::uint32_t> order) {
 }
 
 std::string RecordListModel::cellText(int row, int column) const {
-    const CapRecord* record =
-        rowRecord_ ? rowRecord_(rows_[static_cast<std::size_t>(row)].data) : nullptr;
+    const CapRecord* record = recordOfRow(row);
     return record && cellText_ ? cellText_(*record, column, std::string::npos) : std::string();
 }
 

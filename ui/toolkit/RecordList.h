@@ -55,6 +55,7 @@ public:
 
 private:
     void keepAsSpare(ListRows rows);
+    const CapRecord* recordOfRow(int row) const;
 
     ListRows rows_;
     ListRows spare_; // always empty
