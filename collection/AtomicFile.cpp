@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <exception>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -68,6 +70,25 @@ bool syncFolder(int folder) {
     const bool synced = ::fsync(listed) == 0 || errno == EINVAL;
     ::close(listed);
     return synced;
+}
+
+// Lets go of held files on a thread of its own, so the file system frees them beside the
+// program: the last name of a large file takes tens of milliseconds to free (about 30 ms per
+// 100 MB here), time a save need not wait for.
+void letGoElsewhere(std::vector<int> held) {
+    if (held.empty()) {
+        return;
+    }
+    const auto letGo = [](const std::vector<int>& files) {
+        for (const int file : files) {
+            ::close(file);
+        }
+    };
+    try {
+        std::thread(letGo, held).detach();
+    } catch (const std::exception&) { // no thread or no memory for its copy
+        letGo(held);                  // then the save waits for it after all
+    }
 }
 
 } // namespace
@@ -206,6 +227,20 @@ bool AtomicFile::commit() {
     return done;
 }
 
+// Holds the file a rename is about to put out of the folder until the save is over: freed by
+// the rename itself, it would hold up the rename and the flushes after it.
+bool AtomicFile::renameReplacing(const std::string& from, const std::string& to) {
+    const int held = ::openat(folder_, to.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (held >= 0) {
+        try {
+            replaced_.push_back(held);
+        } catch (const std::bad_alloc&) {
+            ::close(held);
+        }
+    }
+    return ::renameat(folder_, from.c_str(), folder_, to.c_str()) == 0;
+}
+
 bool AtomicFile::commitReplacing() {
     if (::fsync(descriptor_) != 0) {
         return false;
@@ -216,7 +251,7 @@ bool AtomicFile::commitReplacing() {
     if (old_.exists && !backUp(true)) {
         return false;
     }
-    if (::renameat(folder_, temporaryName_.c_str(), folder_, name_.c_str()) != 0) {
+    if (!renameReplacing(temporaryName_, name_)) {
         return false;
     }
     temporaryName_.clear(); // it is the file now
@@ -255,7 +290,7 @@ bool AtomicFile::backUp(bool mayLink) {
     }
     std::string made;
     if (mayLink && temporary::link(folder_, name_, prefix_, made)) {
-        if (::renameat(folder_, made.c_str(), folder_, backup.c_str()) == 0) {
+        if (renameReplacing(made, backup)) {
             return true;
         }
         ::unlinkat(folder_, made.c_str(), 0);
@@ -271,7 +306,7 @@ bool AtomicFile::backUp(bool mayLink) {
     static_cast<void>(givenToOwner);
     const bool done = copyOld(copy) && ::fchmod(copy, old_.mode) == 0 && ::fsync(copy) == 0 &&
                       (!made.empty() || temporary::name(copy, folder_, prefix_, made)) &&
-                      ::renameat(folder_, made.c_str(), folder_, backup.c_str()) == 0;
+                      renameReplacing(made, backup);
     if (!done && !made.empty()) {
         ::unlinkat(folder_, made.c_str(), 0);
     }
@@ -317,6 +352,8 @@ void AtomicFile::dropTemporary() {
 
 void AtomicFile::discard() {
     dropTemporary();
+    letGoElsewhere(std::move(replaced_));
+    replaced_.clear();
     if (folder_ >= 0) {
         ::close(folder_);
         folder_ = -1;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace dovra {
 
@@ -53,6 +54,7 @@ private:
     bool openInPlace();
     bool commitReplacing();
     bool commitInPlace();
+    bool renameReplacing(const std::string& from, const std::string& to);
     bool backUp(bool mayLink);
     bool copyOld(int into);
     void dropTemporary();
@@ -70,6 +72,7 @@ private:
     bool inPlace_ = false;
     bool failed_ = false;
     std::string pending_;           // an in-place save's contents
+    std::vector<int> replaced_;     // files the save put out of the folder, held until it is over
     std::uint64_t written_ = 0;     // bytes written to the temporary file
     std::uint64_t writingBack_ = 0; // of which the disk was asked to take so far
 };

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace dovra {
@@ -165,6 +166,34 @@ TEST_F(AtomicFileTest, EachSaveKeepsThePreviousContentsAsBackup) {
         fs::remove(path("f"));
         fs::remove(path("f~"));
     }
+}
+
+int openDescriptors() {
+    return static_cast<int>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// A replaced file is let go of beside the save; each must be let go of in the end, whatever
+// was in the backup's place: a file, a FIFO (which must not block the save), nothing.
+TEST_F(AtomicFileTest, LetsGoOfEveryFileItReplaces) {
+    const int before = openDescriptors();
+    for (const AtomicFile::Temporary kind : bothKinds) {
+        SCOPED_TRACE(kindName(kind));
+        ASSERT_EQ(::mkfifo(path("f~").c_str(), 0600), 0);
+        put(path("f"), "old");
+        for (int save = 0; save < 20; ++save) {
+            ASSERT_TRUE(dovra::save(path("f"), std::string(1000 + save, 'x'), kind));
+        }
+        EXPECT_EQ(get(path("f~")), std::string(1018, 'x'));
+        fs::remove(path("f"));
+        fs::remove(path("f~"));
+    }
+    int open = openDescriptors();
+    for (int wait = 0; wait < 1000 && open > before; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        open = openDescriptors();
+    }
+    EXPECT_EQ(open, before) << "replaced files still held after ten seconds";
 }
 
 // What a killed save left, and what must stay: a save still running (it holds its lock), and
