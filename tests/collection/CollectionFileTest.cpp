@@ -97,7 +97,8 @@ TEST(LineSplitter, ReadingRulesInBlocksOfEverySize) {
 // next to low bytes that are no break.
 TEST(LineSplitter, BreaksAtEveryPlaceOfAWord) {
     const std::string fillers[] = {std::string(40, 'k'),
-                                   "ab\tcd\x01" "efg\x0Bhij\x0Ckl\x0Emnop\x7Fqrstuv\x80\xFFwx\x8Dyz!"};
+                                   "ab\tcd\x01"
+                                   "efg\x0Bhij\x0Ckl\x0Emnop\x7Fqrstuv\x80\xFFwx\x8Dyz!"};
     for (const std::string& filler : fillers) {
         for (const std::string& brk : {"\r"s, "\n"s, "\r\n"s, "\0"s}) {
             for (std::size_t at = 0; at <= filler.size(); ++at) {
