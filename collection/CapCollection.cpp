@@ -33,6 +33,12 @@ std::uint32_t CapCollection::newRecord() {
     return static_cast<std::uint32_t>(filling_) << slotBits | slot;
 }
 
+void CapCollection::releaseUnusedTextRoom() {
+    for (const RecordBlockPointer& block : blocks_) {
+        block->releaseUnusedRoom();
+    }
+}
+
 CapRecord& CapCollection::insertAfterCurrent() {
     const std::ptrdiff_t at = current_ + 1; // the front when nothing is current
     roomForOneMore(records_);               // so that no record is made for nothing

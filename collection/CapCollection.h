@@ -53,6 +53,12 @@ public:
     // large file fills block after block, they skip growing through small pages, each of which
     // costs a fault of its own.
     void expectTextBytesPerBlock(std::size_t bytes) { firstTextBytes_ = bytes; }
+    // The block that new records come from, null before the first; for advice about memory.
+    const RecordBlock* fillingBlock() const {
+        return hasFilling_ ? blocks_[filling_].get() : nullptr;
+    }
+    // Gives back the memory faulted in ahead for texts that never came.
+    void releaseUnusedTextRoom();
     CapRecord* selectAt(std::int32_t position);
     void deleteCurrent();
 

@@ -1,11 +1,13 @@
 #include "CollectionReader.h"
 
 #include "LargeArrays.h"
+#include "PagePrefaulter.h"
 #include "RecordLineScanner.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -29,13 +31,17 @@ std::size_t readBlock(int descriptor, char* into, std::size_t want) {
 // Makes the records of the lines in order and tells the caller about each.
 class RecordMaker {
 public:
-    RecordMaker(CapCollection& loaded, const CollectionReadCallbacks& callbacks)
-        : loaded_(loaded), callbacks_(callbacks) {}
+    RecordMaker(CapCollection& loaded, const CollectionReadCallbacks& callbacks, std::uint64_t size,
+                PagePrefaulter* prefaulter)
+        : loaded_(loaded), callbacks_(callbacks), size_(size), prefaulter_(prefaulter) {}
 
     void take(const RecordLine& fields, std::uint64_t consumed) {
         // What follows reads the fields from the line, not back from the record, whose texts
         // are packed.
         storeRecordLine(fields, loaded_.insertAfterCurrent());
+        if (prefaulter_) {
+            prefaultTexts(consumed);
+        }
         if (callbacks_.record) {
             callbacks_.record(fields, consumed);
         }
@@ -50,8 +56,43 @@ public:
     }
 
 private:
+    // Each time the block's texts have grown by another MiB, the rest of the huge pages they
+    // will fill is asked for: as many bytes per record as so far, for the records the block
+    // still has room for, and never more than the rest of the file.
+    void prefaultTexts(std::uint64_t consumed) {
+        constexpr std::size_t askEvery = std::size_t{1} << 20;
+        const RecordBlock* block = loaded_.fillingBlock();
+        if (!block) {
+            return;
+        }
+        const RecordBlock::ArenaRoom room = block->arenaRoom();
+        if (room.start == askedFor_ && room.used < askAgainAt_) {
+            return;
+        }
+        if (room.start != askedFor_) {
+            // A new arena is asked for once its first MiB is written, as the writer is in its
+            // first huge page anyway; one that moved as it grew, at the next record.
+            askedFor_ = room.start;
+            askAgainAt_ = askEvery;
+            return;
+        }
+        askAgainAt_ = room.used + askEvery;
+        const std::uint64_t fileLeft = size_ > consumed ? size_ - consumed : 0;
+        const std::uint64_t expected =
+            room.used / std::max<std::size_t>(block->handedOut(), 1) * RecordBlock::capacity;
+        const auto end = static_cast<std::size_t>(
+            std::min<std::uint64_t>({room.mapped, room.used + fileLeft, expected}));
+        if (end > room.used) {
+            prefaulter_->ask(room.start + room.used, room.start + end);
+        }
+    }
+
     CapCollection& loaded_;
     const CollectionReadCallbacks& callbacks_;
+    std::uint64_t size_;
+    PagePrefaulter* prefaulter_;
+    const char* askedFor_ = nullptr;
+    std::size_t askAgainAt_ = 0;
     std::string previousCountry_;
     bool first_ = true;
 };
@@ -91,12 +132,24 @@ CapCollection::Taken readCollectionFile(int descriptor, std::uint64_t size,
         // Only a guess: the records may still fit one by one.
     }
     if (size >= hugePageBytes) {
-        // Texts enough to fill a huge page at least: from there the kernel moves whole pages
-        // as the arena grows.
-        loaded.expectTextBytesPerBlock(hugePageBytes);
+        // Texts enough to fill a huge page at least, and room (only mapped, not touched) for
+        // the 12 MB or so of a full block of typical records, so that the texts do not move
+        // while a second core faults their pages in.
+        constexpr std::uint64_t typicalBlockTextBytes = std::uint64_t{16} << 20;
+        loaded.expectTextBytesPerBlock(static_cast<std::size_t>(std::min(
+            (size + hugePageBytes - 1) / hugePageBytes * hugePageBytes, typicalBlockTextBytes)));
     }
-    RecordMaker maker(loaded, callbacks);
+    std::optional<PagePrefaulter> prefaulter;
+    constexpr std::uint64_t prefaultFrom = std::uint64_t{8} << 20; // four huge pages of texts
+    if (size >= prefaultFrom) {
+        prefaulter.emplace();
+    }
+    RecordMaker maker(loaded, callbacks, size, prefaulter ? &*prefaulter : nullptr);
     readLines(descriptor, size, std::max<std::size_t>(options.blockSize, 1), maker);
+    if (prefaulter) {
+        prefaulter.reset(); // done faulting in before the room past the texts goes back
+        loaded.releaseUnusedTextRoom();
+    }
     return collection.takeLoaded(std::move(loaded));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -196,6 +197,19 @@ std::uint32_t RecordBlock::store(const RecordTexts& texts) {
     }
     arenaSize_ += size;
     return at;
+}
+
+void RecordBlock::releaseUnusedRoom() {
+    if (arenaCapacity_ < hugePageBytes) {
+        return; // small pages, faulted in only as they were written
+    }
+    // Whole huge pages only, so that the one holding the last texts stays whole.
+    const auto used = reinterpret_cast<std::uintptr_t>(arena_ + arenaSize_);
+    const std::uintptr_t from = (used + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    const auto end = reinterpret_cast<std::uintptr_t>(arena_ + arenaCapacity_);
+    if (from < end) {
+        ::madvise(reinterpret_cast<void*>(from), end - from, MADV_DONTNEED);
+    }
 }
 
 void RecordBlock::release(std::uint32_t at) {

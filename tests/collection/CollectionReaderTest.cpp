@@ -1,6 +1,10 @@
 #include "collection/CollectionReader.h"
 
+#include "ResidentBytes.h"
+#include "collection/LargeArrays.h"
+
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
@@ -189,6 +193,43 @@ TEST(CollectionReader, AFileOfMegabytesFillsBlocksAsOneOfKilobytesDoes) {
         SCOPED_TRACE(blockSize);
         expectSame(readWith(bytes, bytes.size(), {blockSize}), expected);
     }
+}
+
+// Blocks whose texts outgrow the room first mapped for them, so that the texts move while
+// their pages are being faulted in ahead of them.
+TEST(CollectionReader, TextsThatOutgrowTheirFirstRoomReadTheSame) {
+    std::string bytes;
+    for (int i = 0; i < 140'000; ++i) {
+        bytes += "1;" + std::to_string(i) + ";7;" + std::string(150 + i % 50, 'a' + i % 26) +
+                 ";;Belgien;;" + std::to_string(i) + ".png\n";
+    }
+    ASSERT_GT(bytes.size(), std::size_t{20} << 20);
+    expectSame(readWith(bytes, bytes.size(), {std::size_t{128} << 10}),
+               expectedOf(bytes, bytes.size()));
+}
+
+// Long texts first make the texts to come look many; the lines after them have none. The
+// memory faulted in ahead for them must go back once the file is read.
+TEST(CollectionReader, NoMemoryStaysFaultedInForTextsThatNeverCame) {
+    std::string bytes;
+    for (int i = 0; i < 10'000; ++i) {
+        bytes += "1;" + std::to_string(i) + ";1;" + std::string(500, 'n') + "\n";
+    }
+    for (int i = 0; i < 1'000'000; ++i) {
+        bytes += "2;3;4\n";
+    }
+    CapCollection collection;
+    MemoryFile file(bytes);
+    readCollectionFile(file.descriptor(), bytes.size(), collection, {});
+    ASSERT_EQ(collection.count(), 1'010'000);
+    const RecordBlock::ArenaRoom room = RecordBlock::of(*collection.selectAt(0)).arenaRoom();
+    ASSERT_GE(room.used, 2 * hugePageBytes);
+    const auto usedEnd = reinterpret_cast<std::uintptr_t>(room.start + room.used);
+    const char* pastTexts = reinterpret_cast<const char*>((usedEnd + hugePageBytes - 1) /
+                                                          hugePageBytes * hugePageBytes);
+    EXPECT_EQ(residentBytes(pastTexts, room.start + room.mapped), 0u)
+        << "of " << room.mapped - static_cast<std::size_t>(pastTexts - room.start)
+        << " bytes past the texts";
 }
 
 TEST(CollectionReader, ReadsOnlyTheSizeGiven) {
