@@ -1,6 +1,7 @@
 #include "CapCollection.h"
 
 #include <iterator>
+#include <new>
 
 namespace dovra {
 
@@ -23,7 +24,8 @@ std::uint32_t CapCollection::newRecord() {
     }
     if (!hasFilling_ || blocks_[filling_]->handedOut() == RecordBlock::capacity) {
         roomForOneMore(blocks_);
-        blocks_.emplace_back(RecordBlock::create(firstTextBytes_));
+        blocks_.emplace_back(next_ ? RecordBlock::create(std::move(next_), firstTextBytes_)
+                                   : RecordBlock::create(firstTextBytes_));
         filling_ = blocks_.size() - 1;
         hasFilling_ = true;
     }
@@ -31,6 +33,17 @@ std::uint32_t CapCollection::newRecord() {
     const auto slot = static_cast<std::uint32_t>(block.handedOut());
     block.handOut();
     return static_cast<std::uint32_t>(filling_) << slotBits | slot;
+}
+
+const RecordBlock::Reserved* CapCollection::reserveNextBlock() {
+    if (!next_) {
+        try {
+            next_ = RecordBlock::reserveMemory(firstTextBytes_);
+        } catch (const std::bad_alloc&) {
+            return nullptr; // then the block is made when it is needed, or fails then
+        }
+    }
+    return &next_;
 }
 
 void CapCollection::releaseUnusedTextRoom() {

@@ -57,6 +57,9 @@ public:
     const RecordBlock* fillingBlock() const {
         return hasFilling_ ? blocks_[filling_].get() : nullptr;
     }
+    // Maps the memory of the block that new records come from once the filling one is full,
+    // so that it can be faulted in before they come; null when it cannot be had.
+    const RecordBlock::Reserved* reserveNextBlock();
     // Gives back the memory faulted in ahead for texts that never came.
     void releaseUnusedTextRoom();
     CapRecord* selectAt(std::int32_t position);
@@ -105,6 +108,7 @@ private:
     bool hasFilling_ = false;
     std::vector<std::uint32_t> spare_; // deleted records, empty again, to be used first
     std::size_t firstTextBytes_ = 0;
+    RecordBlock::Reserved next_; // the next block's memory, when reserved ahead
 };
 
 } // namespace dovra

@@ -40,7 +40,7 @@ public:
         // are packed.
         storeRecordLine(fields, loaded_.insertAfterCurrent());
         if (prefaulter_) {
-            prefaultTexts(consumed);
+            prefaultAhead(consumed);
         }
         if (callbacks_.record) {
             callbacks_.record(fields, consumed);
@@ -58,8 +58,10 @@ public:
 private:
     // Each time the block's texts have grown by another MiB, the rest of the huge pages they
     // will fill is asked for: as many bytes per record as so far, for the records the block
-    // still has room for, and never more than the rest of the file.
-    void prefaultTexts(std::uint64_t consumed) {
+    // still has room for, and never more than the rest of the file. Once the block is three
+    // quarters full and the file holds more records than it has room for, the next block's
+    // memory is reserved and asked for too.
+    void prefaultAhead(std::uint64_t consumed) {
         constexpr std::size_t askEvery = std::size_t{1} << 20;
         const RecordBlock* block = loaded_.fillingBlock();
         if (!block) {
@@ -77,13 +79,26 @@ private:
             return;
         }
         askAgainAt_ = room.used + askEvery;
+        const std::size_t records = std::max<std::size_t>(block->handedOut(), 1);
         const std::uint64_t fileLeft = size_ > consumed ? size_ - consumed : 0;
-        const std::uint64_t expected =
-            room.used / std::max<std::size_t>(block->handedOut(), 1) * RecordBlock::capacity;
+        const std::uint64_t expected = room.used / records * RecordBlock::capacity;
         const auto end = static_cast<std::size_t>(
             std::min<std::uint64_t>({room.mapped, room.used + fileLeft, expected}));
-        if (end > room.used) {
-            prefaulter_->ask(room.start + room.used, room.start + end);
+        const PagePrefaulter::Range texts{room.start + room.used, room.start + end};
+        const std::size_t roomLeft = RecordBlock::capacity - block->handedOut();
+        const std::uint64_t recordsLeft =
+            fileLeft / std::max<std::uint64_t>(consumed / std::max(loaded_.count(), 1), 1);
+        const RecordBlock::Reserved* next = nullptr;
+        if (block->handedOut() >= RecordBlock::capacity / 4 * 3 && recordsLeft > roomLeft) {
+            next = loaded_.reserveNextBlock();
+        }
+        if (next) {
+            prefaulter_->ask(
+                {texts,
+                 {next->records(), next->records() + RecordBlock::bytes},
+                 {next->texts(), next->texts() + std::min(next->textBytes(), hugePageBytes)}});
+        } else {
+            prefaulter_->ask({texts});
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "LargeArrays.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <exception>
@@ -42,14 +43,20 @@ PagePrefaulter::~PagePrefaulter() {
     thread_.join();
 }
 
-void PagePrefaulter::ask(char* from, char* to) {
+void PagePrefaulter::ask(std::initializer_list<Range> ranges) {
     if (!thread_.joinable()) {
         return;
     }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        from_ = roundUp(from);
-        to_ = to;
+        rangeCount_ = 0;
+        for (const Range& range : ranges) {
+            char* const from = roundUp(range.from);
+            if (rangeCount_ < maxRanges && from < range.to &&
+                static_cast<std::size_t>(range.to - from) >= hugePageBytes) {
+                ranges_[rangeCount_++] = {from, range.to};
+            }
+        }
     }
     asked_.notify_one();
 }
@@ -57,14 +64,18 @@ void PagePrefaulter::ask(char* from, char* to) {
 void PagePrefaulter::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        asked_.wait(lock, [this] {
-            return stop_ || (from_ < to_ && static_cast<std::size_t>(to_ - from_) >= hugePageBytes);
-        });
+        asked_.wait(lock, [this] { return stop_ || rangeCount_ > 0; });
         if (stop_) {
             return;
         }
-        char* const page = from_;
-        from_ += hugePageBytes;
+        Range& range = ranges_[0];
+        char* const page = range.from;
+        range.from += hugePageBytes;
+        if (range.from > range.to ||
+            static_cast<std::size_t>(range.to - range.from) < hugePageBytes) {
+            std::copy(ranges_.begin() + 1, ranges_.begin() + rangeCount_, ranges_.begin());
+            --rangeCount_;
+        }
         lock.unlock();
         const bool refused =
             ::madvise(page, hugePageBytes, MADV_POPULATE_WRITE) != 0 && errno == EINVAL;

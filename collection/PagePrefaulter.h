@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <condition_variable>
+#include <cstddef>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -22,17 +25,23 @@ public:
     PagePrefaulter(const PagePrefaulter&) = delete;
     PagePrefaulter& operator=(const PagePrefaulter&) = delete;
 
-    // Faults in the whole huge pages between `from` and `to`, in place of what was asked before
-    // and not yet done.
-    void ask(char* from, char* to);
+    struct Range {
+        char* from;
+        char* to;
+    };
+    static constexpr std::size_t maxRanges = 4;
+
+    // Faults in the whole huge pages within each range (the first maxRanges), range by range,
+    // in place of what was asked before and not yet done.
+    void ask(std::initializer_list<Range> ranges);
 
 private:
     void run();
 
     std::mutex mutex_;
     std::condition_variable asked_;
-    char* from_ = nullptr;
-    char* to_ = nullptr;
+    std::array<Range, maxRanges> ranges_{}; // what is left to do, whole huge pages
+    std::size_t rangeCount_ = 0;
     bool stop_ = false;
     std::thread thread_;
 };

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <sys/mman.h>
+#include <utility>
 
 namespace dovra {
 
@@ -74,6 +75,44 @@ RecordBlock* RecordBlock::create(std::size_t firstTextBytes) {
     static_assert(bytes == hugePageBytes, "a block is found by aligning down to a huge page");
     auto* block = new (allocateLarge(bytes)) RecordBlock();
     block->firstArenaBytes_ = std::clamp(firstTextBytes, firstArenaBytes, arenaLimit);
+    return block;
+}
+
+RecordBlock::Reserved& RecordBlock::Reserved::operator=(Reserved&& other) noexcept {
+    if (this != &other) {
+        free();
+        records_ = std::exchange(other.records_, nullptr);
+        texts_ = std::exchange(other.texts_, nullptr);
+        textBytes_ = std::exchange(other.textBytes_, 0);
+    }
+    return *this;
+}
+
+void RecordBlock::Reserved::free() {
+    if (texts_) {
+        ::munmap(texts_, textBytes_);
+        texts_ = nullptr;
+    }
+    if (records_) {
+        freeLarge(records_, bytes);
+        records_ = nullptr;
+    }
+}
+
+RecordBlock::Reserved RecordBlock::reserveMemory(std::size_t firstTextBytes) {
+    Reserved reserved;
+    reserved.records_ = static_cast<char*>(allocateLarge(bytes));
+    const std::size_t textBytes = std::clamp(firstTextBytes, firstArenaBytes, arenaLimit);
+    reserved.texts_ = mapMemory(textBytes);
+    reserved.textBytes_ = textBytes;
+    return reserved;
+}
+
+RecordBlock* RecordBlock::create(Reserved&& reserved, std::size_t firstTextBytes) {
+    auto* block = new (std::exchange(reserved.records_, nullptr)) RecordBlock();
+    block->firstArenaBytes_ = std::clamp(firstTextBytes, firstArenaBytes, arenaLimit);
+    block->arena_ = std::exchange(reserved.texts_, nullptr);
+    block->arenaCapacity_ = std::exchange(reserved.textBytes_, 0);
     return block;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace dovra {
 
@@ -24,6 +25,32 @@ public:
     // Throws std::bad_alloc when the memory cannot be had. The texts' arena starts with room for
     // `firstTextBytes` (at least 64 KiB) once the first text comes.
     static RecordBlock* create(std::size_t firstTextBytes = 0);
+
+    // The memory of a block still to be made, mapped but not yet touched: its records' huge
+    // page and the start of its texts, so that both can be faulted in before the first record
+    // comes. Gives back what it still holds.
+    class Reserved {
+    public:
+        Reserved() = default;
+        Reserved(Reserved&& other) noexcept { *this = std::move(other); }
+        Reserved& operator=(Reserved&& other) noexcept;
+        ~Reserved() { free(); }
+        explicit operator bool() const { return records_ != nullptr; }
+        char* records() const { return records_; }
+        char* texts() const { return texts_; }
+        std::size_t textBytes() const { return textBytes_; }
+
+    private:
+        friend class RecordBlock;
+        void free();
+        char* records_ = nullptr;
+        char* texts_ = nullptr;
+        std::size_t textBytes_ = 0;
+    };
+    // Throws std::bad_alloc.
+    static Reserved reserveMemory(std::size_t firstTextBytes);
+    // A block made in reserved memory, which it takes over.
+    static RecordBlock* create(Reserved&& reserved, std::size_t firstTextBytes);
     static void destroy(RecordBlock* block);
     static RecordBlock& of(const CapRecord& record);
 

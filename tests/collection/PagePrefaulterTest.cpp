@@ -49,7 +49,7 @@ TEST(PagePrefaulter, FaultsInTheWholeHugePagesAskedForAndChangesNoByte) {
     {
         PagePrefaulter prefaulter;
         // From inside the first huge page to just short of the end of the last one.
-        prefaulter.ask(memory + 100, memory + size - 1);
+        prefaulter.ask({{memory + 100, memory + size - 1}});
         EXPECT_EQ(waitUntilResident(memory + hugePageBytes, 2 * hugePageBytes), 2 * hugePageBytes);
     }
     EXPECT_EQ(residentBytes(memory + 3 * hugePageBytes, memory + size), 0u)
@@ -64,16 +64,18 @@ TEST(PagePrefaulter, FaultsInTheWholeHugePagesAskedForAndChangesNoByte) {
     freeLarge(memory, size);
 }
 
-// A later question replaces what was not yet done; memory given back meanwhile does no harm.
+// A later question replaces what was not yet done; memory given back meanwhile does no harm
+// and holds up no range behind it.
 TEST(PagePrefaulter, MemoryGoneOrAskedAgainDoesNoHarm) {
     const std::size_t size = 8 * hugePageBytes;
     char* gone = static_cast<char*>(allocateLarge(size));
     freeLarge(gone, size);
     char* kept = static_cast<char*>(allocateLarge(size));
     PagePrefaulter prefaulter;
-    prefaulter.ask(gone, gone + size);
-    prefaulter.ask(kept, kept + size / 2);
-    prefaulter.ask(kept + size / 2, kept + size);
+    prefaulter.ask({{gone, gone + size}});
+    prefaulter.ask({{kept, kept + size / 2}});
+    // Range by range, past one that is gone.
+    prefaulter.ask({{gone, gone + size}, {kept + size / 2, kept + size}});
     kept[size - 1] = 'z';
     if (kernelFaultsInOnAdvice()) {
         EXPECT_EQ(waitUntilResident(kept + size / 2, size / 2), size / 2);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <sys/mman.h>
 #include <vector>
 
 namespace dovra {
@@ -190,6 +191,44 @@ TEST(RecordStore, ManyBlocksOfRecords) {
             EXPECT_EQ(record.country(), i % 2 ? "Belgien" : "") << i;
         }
     }
+}
+
+// A block reserved ahead holds the records that come once the filling block is full, and their
+// texts start in the memory reserved for them; a reservation nobody used goes back.
+TEST(RecordStore, TheNextBlockUsesTheMemoryReservedForIt) {
+    CapCollection collection;
+    collection.expectTextBytesPerBlock(std::size_t{4} << 20);
+    for (std::size_t i = 0; i < RecordBlock::capacity; ++i) {
+        collection.insertAfterCurrent().setCapNumber(static_cast<std::int32_t>(i));
+    }
+    const RecordBlock::Reserved* next = collection.reserveNextBlock();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(collection.reserveNextBlock(), next) << "reserved once";
+    char* const records = next->records();
+    char* const texts = next->texts();
+    const std::size_t textBytes = next->textBytes();
+    EXPECT_EQ(textBytes, std::size_t{4} << 20);
+
+    CapRecord& record = collection.insertAfterCurrent();
+    record.setName("Pils");
+    record.setCountry("Belgien");
+    EXPECT_EQ(reinterpret_cast<char*>(&RecordBlock::of(record)), records);
+    EXPECT_EQ(RecordBlock::of(record).arenaRoom().start, texts);
+    EXPECT_GE(record.name().data(), texts);
+    EXPECT_LT(record.name().data(), texts + textBytes);
+    EXPECT_EQ(record.name(), "Pils");
+    EXPECT_EQ(record.country(), "Belgien");
+    EXPECT_EQ(collection.selectAt(0)->capNumber(), 0) << "the first block's records stay";
+
+    const RecordBlock::Reserved* unused = collection.reserveNextBlock();
+    ASSERT_NE(unused, nullptr);
+    EXPECT_NE(unused->records(), records);
+    char* const unusedRecords = unused->records();
+    char* const unusedTexts = unused->texts();
+    collection = CapCollection();
+    unsigned char resident = 0;
+    EXPECT_NE(::mincore(unusedRecords, 4096, &resident), 0) << "still mapped";
+    EXPECT_NE(::mincore(unusedTexts, 4096, &resident), 0) << "still mapped";
 }
 
 } // namespace
