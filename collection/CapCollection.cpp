@@ -92,7 +92,11 @@ CapCollection::Taken CapCollection::takeLoaded(CapCollection&& loaded) {
     if (loaded.records_.empty()) {
         return taken;
     }
-    if (!blocks_.empty()) {
+    // A loaded order with room for these records too takes them in: its numbers need not all
+    // be copied into fresh memory.
+    const bool intoLoadedOrder =
+        loaded.records_.capacity() - loaded.records_.size() >= records_.size();
+    if (!blocks_.empty() && !intoLoadedOrder) {
         records_.reserve(records_.size() + loaded.records_.size());
     }
     blocks_.reserve(blocks_.size() + loaded.blocks_.size());
@@ -101,6 +105,12 @@ CapCollection::Taken CapCollection::takeLoaded(CapCollection&& loaded) {
     const auto moved = static_cast<std::uint32_t>(blocks_.size()) << slotBits;
     if (blocks_.empty()) {
         records_.swap(loaded.records_); // the same numbers in the same order, no copy
+    } else if (intoLoadedOrder) {
+        for (std::uint32_t& id : loaded.records_) {
+            id += moved;
+        }
+        loaded.records_.insert(loaded.records_.begin() + 1, records_.begin(), records_.end());
+        records_.swap(loaded.records_);
     } else {
         records_.insert(records_.begin(), loaded.records_.front() + moved);
         for (auto id = loaded.records_.begin() + 1; id != loaded.records_.end(); ++id) {

@@ -57,6 +57,11 @@ public:
     const RecordBlock* fillingBlock() const {
         return hasFilling_ ? blocks_[filling_].get() : nullptr;
     }
+    // The memory of the collection order, four bytes per record.
+    MemoryRoom orderRoom() {
+        return {reinterpret_cast<char*>(records_.data()), records_.size() * sizeof(std::uint32_t),
+                records_.capacity() * sizeof(std::uint32_t)};
+    }
     // Maps the memory of the block that new records come from once the filling one is full,
     // so that it can be faulted in before they come; null when it cannot be had.
     const RecordBlock::Reserved* reserveNextBlock();

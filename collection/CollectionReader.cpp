@@ -58,16 +58,17 @@ public:
 private:
     // Each time the block's texts have grown by another MiB, the rest of the huge pages they
     // will fill is asked for: as many bytes per record as so far, for the records the block
-    // still has room for, and never more than the rest of the file. Once the block is three
-    // quarters full and the file holds more records than it has room for, the next block's
-    // memory is reserved and asked for too.
+    // still has room for, and never more than the rest of the file; and so is the collection
+    // order for the records the rest of the file holds at the bytes per line so far. Once the
+    // block is three quarters full and the file holds more records than it has room for, the
+    // next block's memory is reserved and asked for too.
     void prefaultAhead(std::uint64_t consumed) {
         constexpr std::size_t askEvery = std::size_t{1} << 20;
         const RecordBlock* block = loaded_.fillingBlock();
         if (!block) {
             return;
         }
-        const RecordBlock::ArenaRoom room = block->arenaRoom();
+        const MemoryRoom room = block->arenaRoom();
         if (room.start == askedFor_ && room.used < askAgainAt_) {
             return;
         }
@@ -79,26 +80,35 @@ private:
             return;
         }
         askAgainAt_ = room.used + askEvery;
-        const std::size_t records = std::max<std::size_t>(block->handedOut(), 1);
         const std::uint64_t fileLeft = size_ > consumed ? size_ - consumed : 0;
-        const std::uint64_t expected = room.used / records * RecordBlock::capacity;
-        const auto end = static_cast<std::size_t>(
-            std::min<std::uint64_t>({room.mapped, room.used + fileLeft, expected}));
-        const PagePrefaulter::Range texts{room.start + room.used, room.start + end};
-        const std::size_t roomLeft = RecordBlock::capacity - block->handedOut();
-        const std::uint64_t recordsLeft =
-            fileLeft / std::max<std::uint64_t>(consumed / std::max(loaded_.count(), 1), 1);
+        const std::uint64_t expectedTexts =
+            room.used / std::max<std::size_t>(block->handedOut(), 1) * RecordBlock::capacity;
+        const PagePrefaulter::Range texts{
+            room.start + room.used,
+            room.start +
+                std::min<std::uint64_t>({room.mapped, room.used + fileLeft, expectedTexts})};
+
+        const auto count = static_cast<std::uint64_t>(loaded_.count());
+        const std::uint64_t recordsLeft = fileLeft / std::max<std::uint64_t>(consumed / count, 1);
+        const MemoryRoom order = loaded_.orderRoom();
+        const PagePrefaulter::Range orderAhead{
+            order.start + order.used,
+            order.start + std::min<std::uint64_t>(order.mapped,
+                                                  (count + recordsLeft) * sizeof(std::uint32_t))};
+
         const RecordBlock::Reserved* next = nullptr;
-        if (block->handedOut() >= RecordBlock::capacity / 4 * 3 && recordsLeft > roomLeft) {
+        if (block->handedOut() >= RecordBlock::capacity / 4 * 3 &&
+            recordsLeft > RecordBlock::capacity - block->handedOut()) {
             next = loaded_.reserveNextBlock();
         }
         if (next) {
             prefaulter_->ask(
                 {texts,
+                 orderAhead,
                  {next->records(), next->records() + RecordBlock::bytes},
                  {next->texts(), next->texts() + std::min(next->textBytes(), hugePageBytes)}});
         } else {
-            prefaulter_->ask({texts});
+            prefaulter_->ask({texts, orderAhead});
         }
     }
 

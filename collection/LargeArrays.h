@@ -17,6 +17,14 @@ void freeLarge(void* memory, std::size_t bytes);
 // Only advice: where the kernel gives none, the memory works all the same.
 void askForHugePages(void* memory, std::size_t bytes);
 
+// Where a large piece of memory starts, the bytes in use and the bytes mapped: for advice about
+// the memory only, as it moves when what it holds outgrows it.
+struct MemoryRoom {
+    char* start = nullptr;
+    std::size_t used = 0;
+    std::size_t mapped = 0;
+};
+
 template <class T> struct LargeAllocator {
     using value_type = T;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CapRecord.h"
+#include "LargeArrays.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,14 +65,8 @@ public:
     std::uint32_t store(const RecordTexts& texts);
     // The group is no longer used by anyone.
     void release(std::uint32_t at);
-    // The texts' memory as it stands: for advice about the memory only, as it moves when the
-    // texts outgrow it.
-    struct ArenaRoom {
-        char* start = nullptr;
-        std::size_t used = 0;
-        std::size_t mapped = 0;
-    };
-    ArenaRoom arenaRoom() const { return {arena_, arenaSize_, arenaCapacity_}; }
+    // The texts' memory as it stands.
+    MemoryRoom arenaRoom() const { return {arena_, arenaSize_, arenaCapacity_}; }
     // Gives back the whole huge pages of the texts' memory past the bytes in use, in case they
     // were faulted in ahead for texts that never came.
     void releaseUnusedRoom();

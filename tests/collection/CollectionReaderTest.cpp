@@ -222,7 +222,7 @@ TEST(CollectionReader, NoMemoryStaysFaultedInForTextsThatNeverCame) {
     MemoryFile file(bytes);
     readCollectionFile(file.descriptor(), bytes.size(), collection, {});
     ASSERT_EQ(collection.count(), 1'010'000);
-    const RecordBlock::ArenaRoom room = RecordBlock::of(*collection.selectAt(0)).arenaRoom();
+    const MemoryRoom room = RecordBlock::of(*collection.selectAt(0)).arenaRoom();
     ASSERT_GE(room.used, 2 * hugePageBytes);
     const auto usedEnd = reinterpret_cast<std::uintptr_t>(room.start + room.used);
     const char* pastTexts = reinterpret_cast<const char*>((usedEnd + hugePageBytes - 1) /

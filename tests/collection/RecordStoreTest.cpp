@@ -13,6 +13,8 @@
 namespace dovra {
 namespace {
 
+using namespace std::string_literals;
+
 std::string saved(CapCollection& collection) {
     std::string file;
     EXPECT_TRUE(writeCollection(collection, [&](std::string_view block) {
@@ -131,7 +133,8 @@ CapCollection collectionOf(const std::string& names) {
 }
 
 TEST(RecordStore, ALoadedCollectionJoinsAndCanBeGivenBack) {
-    for (const std::string before : {"", "XY"}) {
+    // Nothing before; records that fit into the room of the loaded order; more than fit.
+    for (const std::string& before : {""s, "XY"s, "abcdefghijklmnopqrstuvwxyz"s}) {
         SCOPED_TRACE(before);
         CapCollection collection = collectionOf(before);
         const CapRecord* first = before.empty() ? nullptr : collection.selectAt(0);
@@ -139,8 +142,9 @@ TEST(RecordStore, ALoadedCollectionJoinsAndCanBeGivenBack) {
         const CapRecord* b = loaded.selectAt(1);
 
         const CapCollection::Taken taken = collection.takeLoaded(std::move(loaded));
-        EXPECT_EQ(namesOf(collection), before.empty() ? "ABC" : "AXYBC");
-        EXPECT_EQ(collection.selectAt(before.empty() ? 1 : 3), b) << "records never move";
+        EXPECT_EQ(namesOf(collection), "A" + before + "BC");
+        EXPECT_EQ(collection.selectAt(static_cast<std::int32_t>(before.size()) + 1), b)
+            << "records never move";
         EXPECT_EQ(loaded.count(), 0);
 
         collection.giveBack(taken);
