@@ -152,7 +152,7 @@ void openCollectionFile(Program& program) {
     try {
         StatisticsTally tally(computeStatistics(collection));
         taken = loadCollectionFile(program, descriptor, size, tally, newCountries);
-        refreshList(program);
+        refreshList(program, &tally.figures());
     } catch (const std::bad_alloc&) {
         // A file too large for the memory there is: everything goes back to how it was, so no
         // unsaved record is lost to the attempt.

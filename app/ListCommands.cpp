@@ -10,7 +10,7 @@
 
 namespace dovra {
 
-void refreshList(Program& program) {
+void refreshList(Program& program, const StatisticsFigures* wholeCollection) {
     toolkit::Toolkit& tk = program.toolkit;
     const int countryEntry = tk.state(Control::CountryBox);
     const std::string country =
@@ -26,6 +26,16 @@ void refreshList(Program& program) {
     if (rows.capacity() < count) {
         // Room for the records added one by one later, so that each add reuses it too.
         rows.reserve(count + count / 16);
+    }
+    if (wholeCollection && !bySet && !byCountry && name.empty()) {
+        // Every record shows, in collection order.
+        for (std::int32_t position = 0; position < static_cast<std::int32_t>(count); ++position) {
+            rows.push_back({position});
+        }
+        program.collection.selectAt(static_cast<std::int32_t>(count) - 1); // where a walk ends
+        tk.setRows(Control::RecordList, std::move(rows));
+        showStatistics(program, *wholeCollection);
+        return;
     }
     // The statistics are counted in the same walk: a million records are read once, not twice.
     StatisticsTally statistics({});

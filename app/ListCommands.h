@@ -4,11 +4,13 @@ namespace dovra {
 
 struct CapRecord;
 struct Program;
+struct StatisticsFigures;
 
 // Rebuilds RecordList from the collection through the country, name and set-number filters,
-// then refreshes the statistics. No row is selected afterwards, and the walk leaves the last
-// record current.
-void refreshList(Program& program);
+// then refreshes the statistics of the whole collection. No row is selected afterwards, and the
+// walk leaves the last record current. A caller that has those statistics at hand, as an open
+// does, passes them: with no filter set every record is a row, and no record need be read.
+void refreshList(Program& program, const StatisticsFigures* wholeCollection = nullptr);
 
 // Every event of CountryBox, SetNumberField and NameField: the list follows the filters, then
 // the events that piled up meanwhile are dropped, while the input behind them still arrives.

@@ -81,6 +81,45 @@ TEST_F(FileCommandsTest, OpeningAddsTheFileFirstRecordInFrontAndTheOthersAtTheEn
     EXPECT_EQ(countryEntries().size(), 4u) << "and no entry twice";
 }
 
+// The open shows the statistics it kept up while reading, and, with no filter set, every
+// record as a row without reading them again: both must be what a refresh of the list shows.
+// The file's first record goes in front and, with the same biggest cap as one already there,
+// names its set.
+TEST_F(FileCommandsTest, AfterAnOpenListAndStatisticsAreThoseOfARefresh) {
+    const Control labels[] = {Control::StatisticsLine1, Control::StatisticsLine2,
+                              Control::StatisticsLine3, Control::StatisticsLine4,
+                              Control::StatisticsLine5, Control::TotalLabel,
+                              Control::CountryLabel,    Control::SetLabel};
+    const auto shown = [&] {
+        std::vector<std::string> texts = shownNames();
+        for (const Control label : labels) {
+            texts.push_back(text(label));
+        }
+        return texts;
+    };
+    writeFile(path("a.csv"), cp("9;5;3;A;;Belgien;;\r\n"
+                                "3;1;4;B;;Belgien;Kratzer;\r\n"
+                                "4;2;5;AB;;Italien;;\r\n"));
+    // The second round has ten records, six of them with an "A" in the name.
+    for (const QString& filter : {QString(), QStringLiteral("A")}) {
+        SCOPED_TRACE(filter.toStdString());
+        addRecords({"1;5;1;X;;Belgien;Delle;", "2;3;2;YA;;D\xC3\xA4nemark;;"});
+        replaceText(Control::NameField, filter);
+        ASSERT_TRUE(pump());
+        openFile(path("a.csv"));
+        const std::vector<std::string> afterOpen = shown();
+        const std::int32_t current = app->program().collection.currentPosition();
+        replaceText(Control::NameField, QStringLiteral("x"));
+        replaceText(Control::NameField, filter);
+        ASSERT_TRUE(pump());
+        EXPECT_EQ(afterOpen, shown());
+        EXPECT_EQ(current, app->program().collection.currentPosition())
+            << "the last record current, as after a walk";
+        EXPECT_EQ(shownNames().size(), filter.isEmpty() ? 5u : 6u);
+    }
+    EXPECT_EQ(text(Control::StatisticsLine1), "Gesamtanzahl: 10");
+}
+
 TEST_F(FileCommandsTest, OpeningANameThatDoesNotExistCreatesAnEmptyFile) {
     openFile(path("neu.csv"));
     EXPECT_TRUE(QFile::exists(path("neu.csv")));
