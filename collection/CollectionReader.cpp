@@ -73,16 +73,21 @@ private:
             return;
         }
         if (room.start != askedFor_) {
-            // A new arena is asked for once its first MiB is written, as the writer is in its
-            // first huge page anyway; one that moved as it grew, at the next record.
+            // A new arena: asked for at once at the bytes per record of the block before, so
+            // that its second huge page is ready when the writer leaves the first; the first
+            // arena once its first MiB shows how many bytes a record takes.
             askedFor_ = room.start;
-            askAgainAt_ = askEvery;
-            return;
+            askAgainAt_ = room.used + askEvery;
+            if (textBytesPerRecord_ == 0) {
+                askAgainAt_ = askEvery;
+                return;
+            }
+        } else {
+            askAgainAt_ = room.used + askEvery;
+            textBytesPerRecord_ = room.used / std::max<std::size_t>(block->handedOut(), 1);
         }
-        askAgainAt_ = room.used + askEvery;
         const std::uint64_t fileLeft = size_ > consumed ? size_ - consumed : 0;
-        const std::uint64_t expectedTexts =
-            room.used / std::max<std::size_t>(block->handedOut(), 1) * RecordBlock::capacity;
+        const std::uint64_t expectedTexts = textBytesPerRecord_ * RecordBlock::capacity;
         const PagePrefaulter::Range texts{
             room.start + room.used,
             room.start +
@@ -118,6 +123,8 @@ private:
     PagePrefaulter* prefaulter_;
     const char* askedFor_ = nullptr;
     std::size_t askAgainAt_ = 0;
+    std::uint64_t textBytesPerRecord_ = 0; // in the last block asked for
+
     std::string previousCountry_;
     bool first_ = true;
 };

@@ -222,14 +222,22 @@ TEST(CollectionReader, NoMemoryStaysFaultedInForTextsThatNeverCame) {
     MemoryFile file(bytes);
     readCollectionFile(file.descriptor(), bytes.size(), collection, {});
     ASSERT_EQ(collection.count(), 1'010'000);
-    const MemoryRoom room = RecordBlock::of(*collection.selectAt(0)).arenaRoom();
-    ASSERT_GE(room.used, 2 * hugePageBytes);
-    const auto usedEnd = reinterpret_cast<std::uintptr_t>(room.start + room.used);
-    const char* pastTexts = reinterpret_cast<const char*>((usedEnd + hugePageBytes - 1) /
-                                                          hugePageBytes * hugePageBytes);
-    EXPECT_EQ(residentBytes(pastTexts, room.start + room.mapped), 0u)
-        << "of " << room.mapped - static_cast<std::size_t>(pastTexts - room.start)
-        << " bytes past the texts";
+    ASSERT_GE(RecordBlock::of(*collection.selectAt(0)).arenaRoom().used, 2 * hugePageBytes);
+    // Each block in turn: in a collection read into an empty one, collection order is block
+    // order.
+    for (std::int32_t first = 0; first < collection.count();
+         first += static_cast<std::int32_t>(RecordBlock::capacity)) {
+        SCOPED_TRACE(first);
+        const MemoryRoom room = RecordBlock::of(*collection.selectAt(first)).arenaRoom();
+        const auto usedEnd = reinterpret_cast<std::uintptr_t>(room.start + room.used);
+        const char* pastTexts = reinterpret_cast<const char*>((usedEnd + hugePageBytes - 1) /
+                                                              hugePageBytes * hugePageBytes);
+        if (pastTexts < room.start + room.mapped) {
+            EXPECT_EQ(residentBytes(pastTexts, room.start + room.mapped), 0u)
+                << "of " << room.mapped - static_cast<std::size_t>(pastTexts - room.start)
+                << " bytes past the texts";
+        }
+    }
 }
 
 TEST(CollectionReader, ReadsOnlyTheSizeGiven) {
