@@ -102,7 +102,11 @@ void RecordBlock::Reserved::free() {
 RecordBlock::Reserved RecordBlock::reserveMemory(std::size_t firstTextBytes) {
     Reserved reserved;
     reserved.records_ = static_cast<char*>(allocateLarge(bytes));
-    const std::size_t textBytes = std::clamp(firstTextBytes, firstArenaBytes, arenaLimit);
+    std::size_t textBytes = std::clamp(firstTextBytes, firstArenaBytes, arenaLimit);
+    if (textBytes >= hugePageBytes) {
+        // Whole huge pages, as they are mapped: what is unmapped later is what was mapped.
+        textBytes = (textBytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    }
     reserved.texts_ = mapMemory(textBytes);
     reserved.textBytes_ = textBytes;
     return reserved;
