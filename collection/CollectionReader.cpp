@@ -168,8 +168,8 @@ CapCollection::Taken readCollectionFile(int descriptor, std::uint64_t size,
         // the 12 MB or so of a full block of typical records, so that the texts do not move
         // while a second core faults their pages in.
         constexpr std::uint64_t typicalBlockTextBytes = std::uint64_t{16} << 20;
-        loaded.expectTextBytesPerBlock(static_cast<std::size_t>(std::min(
-            (size + hugePageBytes - 1) / hugePageBytes * hugePageBytes, typicalBlockTextBytes)));
+        loaded.expectTextBytesPerBlock(
+            static_cast<std::size_t>(std::min(wholeHugePages(size), typicalBlockTextBytes)));
     }
     std::optional<PagePrefaulter> prefaulter;
     constexpr std::uint64_t prefaultFrom = std::uint64_t{8} << 20; // four huge pages of texts

@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t hugePage = hugePageBytes;
 
 std::size_t mappedSize(std::size_t bytes) {
-    return (bytes + hugePage - 1) / hugePage * hugePage;
+    return wholeHugePages(bytes);
 }
 
 } // namespace

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
 namespace dovra {
 
 inline constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
+
+// A count of bytes, or an address, rounded up to a huge page's border.
+constexpr std::uint64_t wholeHugePages(std::uint64_t bytes) {
+    return (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+}
 
 // Memory for the large working arrays of a sort or a list of a million rows, asked for huge
 // pages: on these machines every fault on fresh memory costs more than filling the page, and a

@@ -18,7 +18,7 @@ namespace {
 
 char* roundUp(char* address) {
     const auto value = reinterpret_cast<std::uintptr_t>(address);
-    return address + (hugePageBytes - value % hugePageBytes) % hugePageBytes;
+    return address + (wholeHugePages(value) - value);
 }
 
 } // namespace

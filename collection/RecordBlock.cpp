@@ -32,6 +32,11 @@ char* mapMemory(std::size_t size) {
     return static_cast<char*>(memory);
 }
 
+// Room for the first texts of a block, as asked for, within what an arena can be.
+std::size_t arenaStartBytes(std::size_t asked) {
+    return std::clamp(asked, firstArenaBytes, arenaLimit);
+}
+
 std::size_t lengthBytes(std::size_t length) {
     std::size_t count = 1;
     while (length >= 0x80) {
@@ -74,7 +79,7 @@ std::size_t groupSize(const RecordTexts& texts) {
 RecordBlock* RecordBlock::create(std::size_t firstTextBytes) {
     static_assert(bytes == hugePageBytes, "a block is found by aligning down to a huge page");
     auto* block = new (allocateLarge(bytes)) RecordBlock();
-    block->firstArenaBytes_ = std::clamp(firstTextBytes, firstArenaBytes, arenaLimit);
+    block->firstArenaBytes_ = arenaStartBytes(firstTextBytes);
     return block;
 }
 
@@ -102,10 +107,10 @@ void RecordBlock::Reserved::free() {
 RecordBlock::Reserved RecordBlock::reserveMemory(std::size_t firstTextBytes) {
     Reserved reserved;
     reserved.records_ = static_cast<char*>(allocateLarge(bytes));
-    std::size_t textBytes = std::clamp(firstTextBytes, firstArenaBytes, arenaLimit);
+    std::size_t textBytes = arenaStartBytes(firstTextBytes);
     if (textBytes >= hugePageBytes) {
         // Whole huge pages, as they are mapped: what is unmapped later is what was mapped.
-        textBytes = (textBytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+        textBytes = wholeHugePages(textBytes);
     }
     reserved.texts_ = mapMemory(textBytes);
     reserved.textBytes_ = textBytes;
@@ -114,7 +119,7 @@ RecordBlock::Reserved RecordBlock::reserveMemory(std::size_t firstTextBytes) {
 
 RecordBlock* RecordBlock::create(Reserved&& reserved, std::size_t firstTextBytes) {
     auto* block = new (std::exchange(reserved.records_, nullptr)) RecordBlock();
-    block->firstArenaBytes_ = std::clamp(firstTextBytes, firstArenaBytes, arenaLimit);
+    block->firstArenaBytes_ = arenaStartBytes(firstTextBytes);
     block->arena_ = std::exchange(reserved.texts_, nullptr);
     block->arenaCapacity_ = std::exchange(reserved.textBytes_, 0);
     return block;
@@ -248,7 +253,7 @@ void RecordBlock::releaseUnusedRoom() {
     }
     // Whole huge pages only, so that the one holding the last texts stays whole.
     const auto used = reinterpret_cast<std::uintptr_t>(arena_ + arenaSize_);
-    const std::uintptr_t from = (used + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    const std::uintptr_t from = wholeHugePages(used);
     const auto end = reinterpret_cast<std::uintptr_t>(arena_ + arenaCapacity_);
     if (from < end) {
         ::madvise(reinterpret_cast<void*>(from), end - from, MADV_DONTNEED);
