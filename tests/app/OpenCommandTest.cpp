@@ -2,10 +2,13 @@
 // sockets, a file that grows while it is read, and a file larger than the memory there is.
 #include "support/GuiTestSupport.h"
 #include "ui/toolkit/Text.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -220,6 +223,52 @@ TEST_F(OpenCommandTest, TheBarShowsEachPercentOnceThenGoesBackToZero) {
     EXPECT_EQ(app->program().collection.count(), 3000);
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(expected.size(), 101u); // 1 to 100, then 0
+}
+
+// What the bar shows on the screen (the window's backing store): how many pixels along its
+// middle line, inside the edge, are in the highlight colour.
+int shownDoneWidth(QWidget* bar) {
+    const int edge = toolkit::ProgressBar::edge;
+    const QPoint origin = bar->mapTo(bar->window(), QPoint(0, 0));
+    const QImage shown = bar->screen()
+                             ->grabWindow(bar->window()->winId(), origin.x(), origin.y(),
+                                          bar->width(), bar->height())
+                             .toImage();
+    const QRgb done = bar->palette().color(QPalette::Highlight).rgb();
+    int width = 0;
+    for (int x = edge; x < shown.width() - edge; ++x) {
+        width += shown.pixel(x, shown.height() / 2) == done ? 1 : 0;
+    }
+    return width;
+}
+
+TEST_F(OpenCommandTest, EachPercentIsOnTheScreenBeforeTheNextComes) {
+    std::string bytes;
+    for (int i = 1; i <= 3000; ++i) {
+        bytes += "1;" + std::to_string(i) + ";1;" +
+                 std::string(static_cast<std::size_t>(i % 5), 'n') + ";;Land;;\r\n";
+    }
+    writeFile(path("fortschritt.csv"), bytes);
+    auto* bar = widget<QProgressBar>(Control::ProgressBar);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar->window()));
+    const int inside = bar->width() - 2 * toolkit::ProgressBar::edge;
+    ASSERT_GT(inside, 100) << "a step of one percent moves the bar";
+    // Each new value arrives while the one before must be on the screen.
+    std::vector<std::string> wrong;
+    int before = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        const int shown = shownDoneWidth(bar);
+        if (shown != inside * before / 100) {
+            wrong.push_back(std::to_string(before) + " % shows as " + std::to_string(shown) +
+                            " of " + std::to_string(inside) + " pixels");
+        }
+        before = value;
+    });
+    openFile(path("fortschritt.csv"));
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(shownDoneWidth(bar), 0) << "back to empty after the open";
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " values not shown, the first: "
+                               << (wrong.empty() ? "" : wrong.front());
 }
 
 TEST_F(OpenCommandTest, AFileTooLargeForTheMemoryLeavesEverythingAsItWas) {

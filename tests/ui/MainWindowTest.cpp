@@ -342,6 +342,7 @@ TEST_F(MainWindowTest, TheToolkitsWidgetsAreTheirOwnClasses) {
         {Control::PictureView, "dovra::toolkit::PictureView"},
         {Control::StatusText, "dovra::toolkit::Label"},
         {Control::StatisticsFrame, "dovra::toolkit::GroupFrame"},
+        {Control::ProgressBar, "dovra::toolkit::ProgressBar"},
     };
     for (const auto& expected : cases) {
         SCOPED_TRACE(expected.className);

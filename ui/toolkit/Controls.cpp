@@ -9,7 +9,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace dovra::toolkit {
@@ -188,22 +187,17 @@ private:
 class ProgressBarControl : public ControlAdapter {
 public:
     explicit ProgressBarControl(const Making& making)
-        : ControlAdapter(new QProgressBar(making.parent), making),
-          bar_(static_cast<QProgressBar*>(widget())) {
+        : ControlAdapter(new ProgressBar(making.parent), making),
+          bar_(static_cast<ProgressBar*>(widget())) {
         bar_->setRange(0, 100);
         bar_->setValue(0);
-        bar_->setTextVisible(false);
     }
     int state() const override { return bar_->value(); }
-    void setState(int state) override {
-        if (bar_->value() != state) {
-            bar_->setValue(state);
-            bar_->repaint(); // shown at once, also while a handler keeps the loop busy
-        }
-    }
+    // Shown at once, also while a handler keeps the loop busy.
+    void setState(int state) override { bar_->showValue(state); }
 
 private:
-    QProgressBar* bar_;
+    ProgressBar* bar_;
 };
 
 class ButtonControl : public ControlAdapter {

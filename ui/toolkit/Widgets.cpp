@@ -8,7 +8,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QResizeEvent>
+#include <algorithm>
+#include <cstdlib>
 #include <qdrawutil.h>
 
 namespace dovra::toolkit {
@@ -247,6 +250,65 @@ void PictureView::paintEvent(QPaintEvent*) {
         painter.drawImage(edge, edge, shown_);
     }
     qDrawWinPanel(&painter, rect(), active, true);
+}
+
+namespace {
+
+// QProgressBar repaints itself whole on a new value whenever a step is wider than the style's
+// chunk. Chunks wider than any bar leave it to showValue, which repaints only what changed.
+class WideChunkStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        constexpr int widerThanAnyBar = 1 << 16;
+        return metric == PM_ProgressBarChunkWidth
+                   ? widerThanAnyBar
+                   : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+} // namespace
+
+ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
+    auto* style = new WideChunkStyle;
+    style->setParent(this);
+    setStyle(style);
+    setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is its own: nothing behind it is drawn
+    setTextVisible(false);
+}
+
+QRect ProgressBar::inside() const {
+    return rect().adjusted(edge, edge, -edge, -edge);
+}
+
+int ProgressBar::doneWidth(int value) const {
+    const qint64 steps = qint64{maximum()} - minimum();
+    if (steps <= 0) {
+        return 0;
+    }
+    const qint64 done = std::clamp<qint64>(qint64{value} - minimum(), 0, steps);
+    return static_cast<int>(std::max(0, inside().width()) * done / steps);
+}
+
+void ProgressBar::showValue(int value) {
+    const int before = doneWidth(this->value());
+    setValue(value); // at either end of the range it repaints all by itself
+    const int after = doneWidth(this->value());
+    if (after != before) {
+        const QRect in = inside();
+        repaint(in.x() + std::min(before, after), in.y(), std::abs(after - before), in.height());
+    }
+}
+
+void ProgressBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    const QRect in = inside();
+    const int done = doneWidth(value());
+    painter.fillRect(in.x(), in.y(), done, in.height(), colours.color(QPalette::Highlight));
+    painter.fillRect(in.x() + done, in.y(), in.width() - done, in.height(),
+                     colours.color(QPalette::Window));
+    qDrawWinPanel(&painter, rect(), colours, true);
 }
 
 } // namespace dovra::toolkit

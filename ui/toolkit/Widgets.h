@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QValidator>
 #include <string>
 
@@ -100,6 +101,27 @@ protected:
 
 private:
     QImage shown_;
+};
+
+// A progress bar as the window system's classic one: the part done in the highlight colour on the
+// window's background, inside a sunken edge. No gradient, no anti-aliasing, and a new value
+// repaints only the strip between the old end of the part done and the new one: a long open
+// shows a hundred values, each at once, and each paint reaches the screen as its own small image.
+class ProgressBar : public QProgressBar {
+    Q_OBJECT
+public:
+    static constexpr int edge = 2;
+    explicit ProgressBar(QWidget* parent);
+    // Takes the value and has it on the screen before returning.
+    void showValue(int value);
+    // The pixels of the part done at the value, from the left of the area inside the edge.
+    int doneWidth(int value) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect inside() const;
 };
 
 } // namespace dovra::toolkit
