@@ -45,12 +45,10 @@ QString chooseCollectionFile(Program& program, toolkit::FileDialogRequest::Kind 
 
 void showLoadedStatistics(Program& program, const StatisticsFigures& figures) {
     showStatistics(program, figures);
-    for (const Control label :
-         {Control::StatisticsLine1, Control::StatisticsLine2, Control::StatisticsLine3,
-          Control::StatisticsLine4, Control::StatisticsLine5, Control::TotalLabel,
-          Control::CountryLabel, Control::SetLabel}) {
-        program.toolkit.repaintNow(label);
-    }
+    program.toolkit.repaintNow({Control::StatisticsLine1, Control::StatisticsLine2,
+                                Control::StatisticsLine3, Control::StatisticsLine4,
+                                Control::StatisticsLine5, Control::TotalLabel,
+                                Control::CountryLabel, Control::SetLabel});
 }
 
 // Opened for reading only and without waiting, so that a FIFO cannot hold the program up: only a

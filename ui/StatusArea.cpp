@@ -22,7 +22,7 @@ void enableCommandControls(toolkit::Toolkit& tk, bool enabled) {
 void showStatus(toolkit::Toolkit& tk, std::string_view text) {
     tk.setText(Control::StatusText, windows1252FromUtf8(text));
     // Shown at once: a command that reports progress keeps the loop busy until it is done.
-    tk.repaintNow(Control::StatusText);
+    tk.repaintNow({Control::StatusText});
 }
 
 std::int32_t enterNoticeMode(toolkit::Toolkit& tk, std::string_view text) {

@@ -6,7 +6,6 @@
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -229,11 +228,7 @@ TEST_F(OpenCommandTest, TheBarShowsEachPercentOnceThenGoesBackToZero) {
 // middle line, inside the edge, are in the highlight colour.
 int shownDoneWidth(QWidget* bar) {
     const int edge = toolkit::ProgressBar::edge;
-    const QPoint origin = bar->mapTo(bar->window(), QPoint(0, 0));
-    const QImage shown = bar->screen()
-                             ->grabWindow(bar->window()->winId(), origin.x(), origin.y(),
-                                          bar->width(), bar->height())
-                             .toImage();
+    const QImage shown = onScreen(bar);
     const QRgb done = bar->palette().color(QPalette::Highlight).rgb();
     int width = 0;
     for (int x = edge; x < shown.width() - edge; ++x) {

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -84,6 +85,14 @@ void ProgramTest::addRecords(const std::vector<std::string>& records) {
         readRecordLine(windows1252FromUtf8(line), collection.insertAfterCurrent());
     }
     refreshList(app->program());
+}
+
+QImage onScreen(QWidget* widget) {
+    const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), origin.x(), origin.y(), widget->width(),
+                     widget->height())
+        .toImage();
 }
 
 void ProgramTest::openFile(const QString& path) {

@@ -76,6 +76,10 @@ std::string cp(const char* utf8);
 // Types characters one key event each, also those QTest has no key for.
 void typeChars(QWidget* widget, const QString& characters);
 
+// What the screen shows at the widget's place: its window's backing store, where the offscreen
+// platform keeps what was painted.
+QImage onScreen(QWidget* widget);
+
 // Runs fn from the event loop once the program waits for input, e.g. inside a nested loop.
 void whenIdle(std::function<void()> fn);
 // Runs the steps one after another, each at a later turn of whatever loop is waiting, so the

@@ -35,6 +35,32 @@ TEST_F(StatisticsViewTest, TheWorkedExample) {
     EXPECT_EQ(app->program().countryEntryCount, 2);
 }
 
+// While the open reads, the statistics are shown with one paint of all their labels, which must
+// bring every one of them to the screen.
+TEST_F(StatisticsViewTest, LabelsRepaintedTogetherAreAllOnTheScreen) {
+    const Control labels[] = {Control::StatisticsLine1, Control::StatisticsLine2,
+                              Control::StatisticsLine3, Control::StatisticsLine4,
+                              Control::StatisticsLine5, Control::TotalLabel,
+                              Control::CountryLabel,    Control::SetLabel};
+    QWidget* window = widget(Control::StatisticsLine1)->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->repaint();
+    toolkit::Toolkit& tk = app->toolkit();
+    int n = 0;
+    for (const Control label : labels) {
+        tk.setText(label, "Probe " + std::to_string(++n) + " \xE4\xF6\xFC");
+    }
+    tk.repaintNow({Control::StatisticsLine1, Control::StatisticsLine2, Control::StatisticsLine3,
+                   Control::StatisticsLine4, Control::StatisticsLine5, Control::TotalLabel,
+                   Control::CountryLabel, Control::SetLabel});
+    for (const Control label : labels) {
+        SCOPED_TRACE(text(label));
+        QWidget* shown = widget(label);
+        EXPECT_EQ(onScreen(shown).convertToFormat(QImage::Format_RGB32),
+                  shown->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+}
+
 TEST_F(StatisticsViewTest, EmptyCollection) {
     EXPECT_EQ(shown(),
               (std::vector<std::string>{"Gesamtanzahl: 0", "Anzahl Länder: 0", "Anzahl Sätze: 0",

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <algorithm>
+#include <vector>
 
 namespace dovra::toolkit {
 
@@ -192,8 +194,26 @@ void Toolkit::showPicture(Control view, int number) {
     setState(view, number);
 }
 
-void Toolkit::repaintNow(Control control) {
-    if (QWidget* w = widget(control)) {
+void Toolkit::repaintNow(std::initializer_list<Control> controls) {
+    // Painting one widget at once paints everything of its window waiting to be painted: the
+    // others are only marked, and each window is painted through its last control.
+    std::vector<QWidget*> last;
+    for (const Control control : controls) {
+        QWidget* w = widget(control);
+        if (!w) {
+            continue;
+        }
+        w->update();
+        const auto sameWindow = std::find_if(last.begin(), last.end(), [w](const QWidget* other) {
+            return other->window() == w->window();
+        });
+        if (sameWindow != last.end()) {
+            *sameWindow = w;
+        } else {
+            last.push_back(w);
+        }
+    }
+    for (QWidget* w : last) {
         w->repaint();
     }
 }

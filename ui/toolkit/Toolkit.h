@@ -11,6 +11,7 @@
 #include <QSize>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -136,8 +137,9 @@ public:
     // caption's shortcut, if it has one, focuses the field.
     void setCaption(Control field, Control caption);
 
-    // Repaints a control now, for progress shown while a handler keeps the loop busy.
-    void repaintNow(Control control);
+    // Repaints controls now, for progress shown while a handler keeps the loop busy. Controls
+    // of one window go to the screen together, in one paint and one image.
+    void repaintNow(std::initializer_list<Control> controls);
 
     QWidget* widget(Control control) const;
     QWidget* window(WindowNumber window) const;
