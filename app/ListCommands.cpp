@@ -21,21 +21,18 @@ void refreshList(Program& program, const StatisticsFigures* wholeCollection) {
     const bool bySet = !setText.empty();
     const std::int32_t set = numberFromText(setText);
 
-    toolkit::ListRows rows = tk.takeSpareRows(Control::RecordList);
     const auto count = static_cast<std::size_t>(program.collection.count());
+    if (wholeCollection && !bySet && !byCountry && name.empty()) {
+        // Every record shows, in collection order.
+        program.collection.selectAt(static_cast<std::int32_t>(count) - 1); // where a walk ends
+        tk.setRowsInOrder(Control::RecordList, static_cast<std::int32_t>(count));
+        showStatistics(program, *wholeCollection);
+        return;
+    }
+    toolkit::ListRows rows = tk.takeSpareRows(Control::RecordList);
     if (rows.capacity() < count) {
         // Room for the records added one by one later, so that each add reuses it too.
         rows.reserve(count + count / 16);
-    }
-    if (wholeCollection && !bySet && !byCountry && name.empty()) {
-        // Every record shows, in collection order.
-        for (std::int32_t position = 0; position < static_cast<std::int32_t>(count); ++position) {
-            rows.push_back({position});
-        }
-        program.collection.selectAt(static_cast<std::int32_t>(count) - 1); // where a walk ends
-        tk.setRows(Control::RecordList, std::move(rows));
-        showStatistics(program, *wholeCollection);
-        return;
     }
     // The statistics are counted in the same walk: a million records are read once, not twice.
     StatisticsTally statistics({});

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace dovra::toolkit {
 
@@ -25,11 +26,14 @@ void RecordListModel::setRowRecord(RowRecord rowRecord) {
 }
 
 const CapRecord* RecordListModel::recordOfRow(int row) const {
-    return rowRecord_ ? rowRecord_(rows_[static_cast<std::size_t>(row)].data) : nullptr;
+    return rowRecord_ ? rowRecord_(rowData(row)) : nullptr;
 }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    if (parent.isValid()) {
+        return 0;
+    }
+    return inOrder_ >= 0 ? inOrder_ : static_cast<int>(rows_.size());
 }
 
 int RecordListModel::columnCount(const QModelIndex& parent) const {
@@ -61,8 +65,32 @@ Qt::ItemFlags RecordListModel::flags(const QModelIndex& index) const {
 void RecordListModel::setRows(ListRows rows) {
     beginResetModel();
     rows_.swap(rows);
+    inOrder_ = -1;
     endResetModel();
     keepAsSpare(std::move(rows));
+}
+
+void RecordListModel::setRowsInOrder(std::int32_t count) {
+    ListRows rows;
+    beginResetModel();
+    rows_.swap(rows);
+    inOrder_ = std::max(count, 0);
+    endResetModel();
+    keepAsSpare(std::move(rows));
+}
+
+const ListRows& RecordListModel::rows() const {
+    if (inOrder_ >= 0) {
+        ListRows made; // in the room of the rows shown before, as a refresh makes them
+        made.swap(spare_);
+        made.reserve(static_cast<std::size_t>(inOrder_));
+        for (std::int32_t data = 0; data < inOrder_; ++data) {
+            made.push_back({data});
+        }
+        rows_.swap(made);
+        inOrder_ = -1;
+    }
+    return rows_;
 }
 
 void RecordListModel::keepAsSpare(ListRows rows) {
@@ -77,10 +105,11 @@ ListRows RecordListModel::takeSpareRows() {
 }
 
 void RecordListModel::permuteRows(std::span<const std::uint32_t> order) {
+    const ListRows& rows = this->rows();
     ListRows permuted = takeSpareRows();
-    permuted.reserve(rows_.size());
+    permuted.reserve(rows.size());
     for (const std::uint32_t from : order) {
-        permuted.push_back(rows_[from]);
+        permuted.push_back(rows[from]);
     }
     rows_.swap(permuted);
     keepAsSpare(std::move(permuted));

@@ -45,20 +45,29 @@ public:
 
     // Replaces every row at once; no row is selected afterwards.
     void setRows(ListRows rows);
+    // The same for rows 0 to count - 1 with the row data 0 to count - 1, without making them:
+    // after an open of a million caps, that is 4 MB of fresh memory less. They are made only
+    // when someone asks for them all.
+    void setRowsInOrder(std::int32_t count);
     // Empty, with the room of the rows shown before the last change: rows made in it touch no
     // fresh memory, which on these machines costs more than making the rows.
     ListRows takeSpareRows();
     // Row i takes the contents of the row that was at order[i]; the selection stays where it is.
     void permuteRows(std::span<const std::uint32_t> order);
-    const ListRows& rows() const { return rows_; }
+    const ListRows& rows() const; // throws std::bad_alloc when rows in order cannot be made
+    std::int32_t rowData(int row) const {
+        return inOrder_ >= 0 ? row : rows_[static_cast<std::size_t>(row)].data;
+    }
     std::string cellText(int row, int column) const; // whole
 
 private:
     void keepAsSpare(ListRows rows);
     const CapRecord* recordOfRow(int row) const;
 
-    ListRows rows_;
-    ListRows spare_; // always empty
+    // Rows in order that are not made yet count here; -1 when rows_ holds the rows.
+    mutable std::int32_t inOrder_ = -1;
+    mutable ListRows rows_;
+    mutable ListRows spare_; // always empty
     QStringList titles_;
     CellText cellText_;
     RowRecord rowRecord_;

@@ -127,6 +127,11 @@ void Toolkit::setRows(Control list, ListRows rows) {
     static_cast<RecordListModel*>(listView(list)->model())->setRows(std::move(rows));
 }
 
+void Toolkit::setRowsInOrder(Control list, std::int32_t count) {
+    EventQueue::Silence silence(events_);
+    static_cast<RecordListModel*>(listView(list)->model())->setRowsInOrder(count);
+}
+
 ListRows Toolkit::takeSpareRows(Control list) {
     return static_cast<RecordListModel*>(listView(list)->model())->takeSpareRows();
 }
@@ -136,7 +141,7 @@ std::string Toolkit::entryText(Control list, int row, int column) const {
 }
 
 std::int32_t Toolkit::entryData(Control list, int row) const {
-    return rows(list)[static_cast<std::size_t>(row)].data;
+    return static_cast<const RecordListModel*>(listView(list)->model())->rowData(row);
 }
 
 const ListRows& Toolkit::rows(Control list) const {

@@ -110,6 +110,9 @@ public:
     // RecordList's rows.
     void setRowRecord(Control list, RowRecord rowRecord); // where rows find their records
     void setRows(Control list, ListRows rows);            // replaces all, none selected
+    // Rows 0 to count - 1 showing the records at positions 0 to count - 1, made only when asked
+    // for: what setRows does with those rows, without touching 4 bytes a row.
+    void setRowsInOrder(Control list, std::int32_t count);
     // Empty, with room left by earlier rows: the next setRows should be made in it.
     ListRows takeSpareRows(Control list);
     std::string entryText(Control list, int row, int column) const;

@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace dovra::test {
@@ -68,6 +69,44 @@ TEST_F(RecordListModelTest, EveryRowChangeKeepsTheContract) {
     EXPECT_TRUE(pump());
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"Pils", "Alt"})) << "after a delete";
 
+    EXPECT_TRUE(contractWarnings.isEmpty()) << contractWarnings.join('\n').toStdString();
+}
+
+// After an open with no filter the rows are not made one by one: every record shows in collection
+// order all the same, and a sort, a click and a delete find the records they should.
+TEST_F(RecordListModelTest, RowsInCollectionOrderAfterAnOpenBehaveAsMadeRows) {
+    QTemporaryDir folder;
+    writeFile(folder.filePath("k.csv"),
+              cp("3;1;1;Pils;;Belgien;;\r\n1;2;2;Export;;Dänemark;;\r\n2;1;3;Alt;;Belgien;;\r\n"));
+    addRecords({"4;1;4;Bock;;Italien;;"});
+    openFile(folder.filePath("k.csv"));
+    // The file's first record goes in front, the others after the one already there.
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Pils", "Bock", "Export", "Alt"}));
+    EXPECT_EQ(rowData(), (std::vector<std::int32_t>{0, 1, 2, 3}));
+
+    const auto deleteRow = [&](int row) {
+        clickRow(row);
+        dialogs.answerYesNo(true);
+        click(Control::DeleteButton);
+        EXPECT_TRUE(pump());
+    };
+    deleteRow(2);
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Pils", "Bock", "Alt"}))
+        << "the row in order found its record";
+
+    // Opened again: a sort straight after the open makes the rows from the order.
+    openFile(folder.filePath("k.csv"));
+    EXPECT_EQ(shownNames(),
+              (std::vector<std::string>{"Pils", "Pils", "Bock", "Alt", "Export", "Alt"}));
+    clickColumnTitle(3);
+    EXPECT_EQ(shownNames(),
+              (std::vector<std::string>{"Pils", "Pils", "Export", "Bock", "Alt", "Alt"}))
+        << "descending, as a first click on a title sorts";
+    EXPECT_EQ(rowData(), (std::vector<std::int32_t>{0, 1, 4, 2, 3, 5}))
+        << "equal names keep the order of their rows, which was collection order";
+    deleteRow(2);
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Pils", "Pils", "Bock", "Alt", "Alt"}))
+        << "the sorted row found its record";
     EXPECT_TRUE(contractWarnings.isEmpty()) << contractWarnings.join('\n').toStdString();
 }
 
