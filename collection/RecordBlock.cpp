@@ -78,9 +78,9 @@ std::size_t groupSize(const RecordTexts& texts) {
 
 RecordBlock* RecordBlock::create(std::size_t firstTextBytes) {
     static_assert(bytes == hugePageBytes, "a block is found by aligning down to a huge page");
-    auto* block = new (allocateLarge(bytes)) RecordBlock();
-    block->firstArenaBytes_ = arenaStartBytes(firstTextBytes);
-    return block;
+    Reserved records; // the records' page only: the texts are mapped when the first comes
+    records.records_ = static_cast<char*>(allocateLarge(bytes));
+    return create(std::move(records), firstTextBytes);
 }
 
 RecordBlock::Reserved& RecordBlock::Reserved::operator=(Reserved&& other) noexcept {

@@ -114,14 +114,14 @@ public:
     explicit ProgressBar(QWidget* parent);
     // Takes the value and has it on the screen before returning.
     void showValue(int value);
-    // The pixels of the part done at the value, from the left of the area inside the edge.
-    int doneWidth(int value) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QRect inside() const;
+    // The pixels of the part done at the value, from the left of the area inside the edge.
+    int doneWidth(int value) const;
 };
 
 } // namespace dovra::toolkit
