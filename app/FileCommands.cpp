@@ -185,8 +185,8 @@ bool saveCollectionFile(Program& program) {
         enterNoticeMode(program, texts::file::kNotSaved);
         return false;
     }
-    const bool written = writeCollection(program.collection,
-                                         [&](std::string_view block) { return file.write(block); });
+    const bool written = writeCollection(
+        program.collection, [&](std::string_view block) { return bool(file.write(block)); });
     if (!written || !file.commit()) {
         enterNoticeMode(program, texts::file::kNotSaved);
         return false;

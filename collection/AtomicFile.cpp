@@ -21,7 +21,7 @@ constexpr std::size_t nameMax = 255;
 constexpr int linkHopsMax = 40; // as the kernel allows
 
 // The file a path leads to through links, also when the last link points to a file that does
-// not exist yet: saving creates that file and leaves the link a link.
+// not exist yet: saving creates that file and leaves the link a link. False with errno set.
 bool followLinks(std::string& path) {
     for (int hop = 0; hop < linkHopsMax; ++hop) {
         struct stat info {};
@@ -30,7 +30,11 @@ bool followLinks(std::string& path) {
         }
         std::string target(PATH_MAX, '\0');
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+        if (length < 0) {
+            return false;
+        }
+        if (length == 0 || static_cast<std::size_t>(length) >= target.size()) {
+            errno = ENAMETOOLONG;
             return false;
         }
         target.resize(static_cast<std::size_t>(length));
@@ -41,7 +45,8 @@ bool followLinks(std::string& path) {
         }
         path = std::move(target);
     }
-    return false; // a loop of links
+    errno = ELOOP; // a loop of links
+    return false;
 }
 
 bool writeAll(int descriptor, std::string_view bytes, off_t at = -1) {
@@ -52,6 +57,9 @@ bool writeAll(int descriptor, std::string_view bytes, off_t at = -1) {
             continue;
         }
         if (written <= 0) {
+            if (written == 0) {
+                errno = ENOSPC; // nothing taken, yet no error given: no room
+            }
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -100,26 +108,76 @@ AtomicFile::~AtomicFile() {
     discard();
 }
 
-bool AtomicFile::open() {
+bool AtomicFile::fail(int error) {
+    if (error_ == 0) {
+        error_ = error != 0 ? error : EIO;
+    }
+    return false;
+}
+
+bool AtomicFile::failWithErrno() {
+    return fail(errno);
+}
+
+void AtomicFile::holdBackFileSizeSignal() {
+    sigset_t fileSize;
+    sigemptyset(&fileSize);
+    sigaddset(&fileSize, SIGXFSZ);
+    signalHeld_ = ::pthread_sigmask(SIG_BLOCK, &fileSize, &signalsBefore_) == 0;
+}
+
+void AtomicFile::releaseFileSizeSignal() {
+    if (!signalHeld_) {
+        return;
+    }
+    signalHeld_ = false;
+    sigset_t fileSize;
+    sigemptyset(&fileSize);
+    sigaddset(&fileSize, SIGXFSZ);
+    // What a write past the limit raised on this thread is dropped before the mask opens again:
+    // the write's EFBIG has said it already.
+    const timespec now{0, 0};
+    while (::sigtimedwait(&fileSize, nullptr, &now) == SIGXFSZ) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &signalsBefore_, nullptr);
+}
+
+FileResult AtomicFile::open() {
     discard();
     written_ = 0;
     writingBack_ = 0;
-    // A file-size limit then fails the write instead of killing the program with every unsaved
-    // record; nothing in this program wants the signal.
-    std::signal(SIGXFSZ, SIG_IGN);
+    holdBackFileSizeSignal();
+    if (!openFile()) {
+        const int error = error_;
+        discard();
+        return FileResult::failed(error);
+    }
+    return {};
+}
+
+bool AtomicFile::openFile() {
     std::string target = path_;
-    if (target.empty() || target.back() == '/' || !followLinks(target)) {
-        return false;
+    if (target.empty()) {
+        return fail(ENOENT);
+    }
+    if (target.back() == '/') {
+        return fail(EISDIR);
+    }
+    if (!followLinks(target)) {
+        return failWithErrno();
     }
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     name_ = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name_ == "." || name_ == ".." || name_.size() > nameMax) {
-        return false;
+    if (name_ == "." || name_ == "..") {
+        return fail(EISDIR);
+    }
+    if (name_.size() > nameMax) {
+        return fail(ENAMETOOLONG);
     }
     folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) {
-        return false;
+        return failWithErrno();
     }
     prefix_ = temporary::prefixFor(name_);
     // Before the file is looked at: a left-over second name would count as a hard link.
@@ -128,8 +186,12 @@ bool AtomicFile::open() {
     old_ = Old{};
     struct stat info {};
     if (::fstatat(folder_, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISREG(info.st_mode) || ::faccessat(folder_, name_.c_str(), W_OK, 0) != 0) {
-            return false; // a folder or device in its place, or a file that may not be written
+        // A folder or device in its place, or a file that may not be written.
+        if (!S_ISREG(info.st_mode)) {
+            return fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        }
+        if (::faccessat(folder_, name_.c_str(), W_OK, 0) != 0) {
+            return failWithErrno();
         }
         old_.exists = true;
         old_.owner = info.st_uid;
@@ -144,15 +206,19 @@ bool AtomicFile::open() {
             --links;
         }
         if (links > 1) {
-            return openInPlace(); // a rename would part the names
+            return openInPlace() || failWithErrno(); // a rename would part the names
         }
     } else if (errno != ENOENT) {
-        return false;
+        return failWithErrno();
     }
     if (openReplacing()) {
         return true;
     }
-    return old_.exists && (errno == EACCES || errno == EPERM) && openInPlace();
+    const int replacingError = errno;
+    if (old_.exists && (replacingError == EACCES || replacingError == EPERM)) {
+        return openInPlace() || failWithErrno();
+    }
+    return fail(replacingError);
 }
 
 bool AtomicFile::openReplacing() {
@@ -189,23 +255,25 @@ bool AtomicFile::openInPlace() {
     return inPlace_;
 }
 
-bool AtomicFile::write(std::string_view bytes) {
-    if (failed_ || descriptor_ < 0) {
-        return false;
+FileResult AtomicFile::write(std::string_view bytes) {
+    if (error_ == 0 && descriptor_ < 0) {
+        fail(EBADF);
+    }
+    if (error_ != 0) {
+        return FileResult::failed(error_);
     }
     if (inPlace_) {
         try {
             pending_.append(bytes);
         } catch (const std::bad_alloc&) {
-            failed_ = true;
+            fail(ENOMEM);
         }
+    } else if (writeAll(descriptor_, bytes)) {
+        startWriteback(bytes.size());
     } else {
-        failed_ = !writeAll(descriptor_, bytes);
-        if (!failed_) {
-            startWriteback(bytes.size());
-        }
+        failWithErrno();
     }
-    return !failed_;
+    return error_ == 0 ? FileResult() : FileResult::failed(error_);
 }
 
 void AtomicFile::startWriteback(std::size_t added) {
@@ -220,11 +288,16 @@ void AtomicFile::startWriteback(std::size_t added) {
     }
 }
 
-bool AtomicFile::commit() {
-    const bool done =
-        descriptor_ >= 0 && !failed_ && (inPlace_ ? commitInPlace() : commitReplacing());
+FileResult AtomicFile::commit() {
+    if (error_ == 0 && descriptor_ < 0) {
+        fail(EBADF);
+    }
+    if (error_ == 0) {
+        static_cast<void>(inPlace_ ? commitInPlace() : commitReplacing());
+    }
+    const int error = error_;
     discard();
-    return done;
+    return error == 0 ? FileResult() : FileResult::failed(error);
 }
 
 // Holds the file a rename is about to put out of the folder until the save is over: freed by
@@ -243,19 +316,19 @@ bool AtomicFile::renameReplacing(const std::string& from, const std::string& to)
 
 bool AtomicFile::commitReplacing() {
     if (::fsync(descriptor_) != 0) {
-        return false;
+        return failWithErrno();
     }
     if (temporaryName_.empty() && !temporary::name(descriptor_, folder_, prefix_, temporaryName_)) {
-        return false;
+        return failWithErrno();
     }
     if (old_.exists && !backUp(true)) {
         return false;
     }
     if (!renameReplacing(temporaryName_, name_)) {
-        return false;
+        return failWithErrno();
     }
     temporaryName_.clear(); // it is the file now
-    return syncFolder(folder_);
+    return syncFolder(folder_) || failWithErrno();
 }
 
 bool AtomicFile::commitInPlace() {
@@ -264,18 +337,19 @@ bool AtomicFile::commitInPlace() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         static_cast<rlim_t>(size) > limit.rlim_cur) {
-        return false;
+        return fail(EFBIG);
     }
     if (size > old_.size && ::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
-        return false;
+        return failWithErrno();
     }
     // In a folder the user may not write, no backup can be made beside the file.
     if (::faccessat(folder_, ".", W_OK | X_OK, 0) == 0 && !backUp(false)) {
         return false;
     }
-    return writeAll(descriptor_, pending_, 0) && ::ftruncate(descriptor_, size) == 0 &&
-           ::fsync(descriptor_) == 0;
+    return (writeAll(descriptor_, pending_, 0) && ::ftruncate(descriptor_, size) == 0 &&
+            ::fsync(descriptor_) == 0) ||
+           failWithErrno();
 }
 
 // Makes NAME~ hold the old contents: a second name where the file system allows it and the new
@@ -293,13 +367,14 @@ bool AtomicFile::backUp(bool mayLink) {
         if (renameReplacing(made, backup)) {
             return true;
         }
+        failWithErrno();
         ::unlinkat(folder_, made.c_str(), 0);
         return false;
     }
     const int copy =
         temporary::create(folder_, prefix_, 0600, temporary_ == Temporary::Unnamed, made);
     if (copy < 0) {
-        return false;
+        return failWithErrno();
     }
     // Only root can give the copy away; anyone else's backup of a shared file is their own.
     const bool givenToOwner = ::fchown(copy, old_.owner, old_.group) == 0;
@@ -307,8 +382,11 @@ bool AtomicFile::backUp(bool mayLink) {
     const bool done = copyOld(copy) && ::fchmod(copy, old_.mode) == 0 && ::fsync(copy) == 0 &&
                       (!made.empty() || temporary::name(copy, folder_, prefix_, made)) &&
                       renameReplacing(made, backup);
-    if (!done && !made.empty()) {
-        ::unlinkat(folder_, made.c_str(), 0);
+    if (!done) {
+        failWithErrno();
+        if (!made.empty()) {
+            ::unlinkat(folder_, made.c_str(), 0);
+        }
     }
     ::close(copy);
     return done;
@@ -359,8 +437,9 @@ void AtomicFile::discard() {
         folder_ = -1;
     }
     inPlace_ = false;
-    failed_ = false;
+    error_ = 0;
     std::string().swap(pending_);
+    releaseFileSizeSignal();
 }
 
 } // namespace dovra

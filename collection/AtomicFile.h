@@ -1,12 +1,29 @@
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <system_error>
 #include <vector>
 
 namespace dovra {
+
+// How a step of writing a file went: done, or the system's error that stopped it, so that the
+// caller can say why. Tests as true when the step was done.
+class [[nodiscard]] FileResult {
+public:
+    FileResult() = default;
+    static FileResult failed(int error) { return FileResult(error); }
+
+    explicit operator bool() const { return error_ == 0; }
+    std::error_code error() const { return {error_, std::generic_category()}; }
+
+private:
+    explicit FileResult(int error) : error_(error) {}
+    int error_ = 0;
+};
 
 // Replaces a file as a whole or not at all: the new contents go into a temporary file beside
 // it, every write is checked (a full disk often shows only as a short write), the data is
@@ -18,6 +35,11 @@ namespace dovra {
 // The temporary file has no name while it is written where the file system allows it, so a
 // killed save leaves nothing; elsewhere the next save removes what a killed one left (see
 // TemporaryFiles.h).
+//
+// A file-size limit (ulimit -f) would end the process with SIGXFSZ at the first write past it.
+// From open() until the save is over the signal is held back on the saving thread only, and
+// dropped there, so the write fails with EFBIG while the rest of the process keeps the
+// signal's usual meaning.
 //
 // Where a rename would change what the file is, the new contents are written into the file
 // itself instead: a folder the user may not write, a file with several hard links, a file of
@@ -35,10 +57,11 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // False when the file cannot be written: no such folder, a folder in its place, no rights.
-    bool open();
-    bool write(std::string_view bytes);
-    bool commit();
+    // Fails when the file cannot be written: no such folder, a folder in its place, no rights.
+    FileResult open();
+    // After a failed write, every later write and the commit fail with its error.
+    FileResult write(std::string_view bytes);
+    FileResult commit();
 
 private:
     struct Old {
@@ -50,6 +73,13 @@ private:
         bool backedUp = false; // NAME~ is already a second name of it
     };
 
+    // Each failure records the first error and returns false.
+    bool fail(int error);
+    bool failWithErrno();
+    void holdBackFileSizeSignal();
+    void releaseFileSizeSignal();
+
+    bool openFile();
     bool openReplacing();
     bool openInPlace();
     bool commitReplacing();
@@ -70,7 +100,9 @@ private:
     int folder_ = -1;
     int descriptor_ = -1;
     bool inPlace_ = false;
-    bool failed_ = false;
+    int error_ = 0;                 // the first failure's, 0 while all went well
+    bool signalHeld_ = false;       // SIGXFSZ held back on this thread since open()
+    sigset_t signalsBefore_{};      // this thread's mask before that
     std::string pending_;           // an in-place save's contents
     std::vector<int> replaced_;     // files the save put out of the folder, held until it is over
     std::uint64_t written_ = 0;     // bytes written to the temporary file

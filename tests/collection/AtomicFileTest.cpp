@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -69,7 +70,7 @@ TEST_F(AtomicFileTest, WithoutCommitNothingChangesAndNothingIsLeft) {
     {
         AtomicFile file(path("f"));
         ASSERT_TRUE(file.open());
-        file.write("new");
+        ASSERT_TRUE(file.write("new"));
     }
     EXPECT_EQ(get(path("f")), "old");
     EXPECT_EQ(names(), std::vector<std::string>{"f"});
@@ -85,27 +86,48 @@ TEST_F(AtomicFileTest, AShortWriteFailsTheCommit) {
     small.rlim_cur = 1000; // the first write gets 1000 bytes through, the next none
     setrlimit(RLIMIT_FSIZE, &small);
     AtomicFile file(path("f"));
-    const bool opened = file.open();
-    const bool written = file.write(std::string(5000, 'x'));
-    const bool committed = file.commit();
+    const FileResult opened = file.open();
+    const FileResult written = file.write(std::string(5000, 'x'));
+    const FileResult committed = file.commit();
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_TRUE(opened);
     EXPECT_FALSE(written);
+    EXPECT_EQ(written.error(), std::errc::file_too_large);
     EXPECT_FALSE(committed);
+    EXPECT_EQ(committed.error(), std::errc::file_too_large) << "the commit tells the write's error";
     EXPECT_EQ(get(path("f")), "old");
     EXPECT_EQ(get(path("f~")), "older") << "the backup is made only once the new file is whole";
     EXPECT_EQ(names(), (std::vector<std::string>{"f", "f~"}));
 }
 
+// Each refusal says why, so that the caller could tell the user more than that it failed.
 TEST_F(AtomicFileTest, PlacesThatCannotBeWritten) {
     put(path("file"), "x");
     fs::create_directory(path("folder"));
-    for (const std::string& target :
-         {path("folder"), path("file/below"), path("missing/f"), path("folder/"), std::string()}) {
+    fs::create_symlink(path("loop"), path("loop"));
+    const struct {
+        std::string target;
+        std::errc error;
+    } cases[] = {
+        {path("folder"), std::errc::is_a_directory},
+        {path("folder/"), std::errc::is_a_directory},
+        {path("file/below"), std::errc::not_a_directory},
+        {path("missing/f"), std::errc::no_such_file_or_directory},
+        {std::string(), std::errc::no_such_file_or_directory},
+        {path(std::string(256, 'n')), std::errc::filename_too_long},
+        {path("loop"), std::errc::too_many_symbolic_link_levels},
+        {"/dev/null", std::errc::invalid_argument},
+    };
+    for (const auto& [target, error] : cases) {
         AtomicFile file(target);
-        EXPECT_FALSE(file.open()) << target;
+        const FileResult opened = file.open();
+        EXPECT_FALSE(opened) << target;
+        EXPECT_EQ(opened.error(), error) << target;
+        const FileResult committed = file.commit();
+        EXPECT_FALSE(committed) << target;
+        EXPECT_EQ(committed.error(), std::errc::bad_file_descriptor) << "nothing was opened";
     }
-    EXPECT_EQ(names(), (std::vector<std::string>{"file", "folder"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"file", "folder", "loop"}));
 }
 
 TEST_F(AtomicFileTest, KeepsPermissionsAndFollowsLinks) {
@@ -114,7 +136,7 @@ TEST_F(AtomicFileTest, KeepsPermissionsAndFollowsLinks) {
     fs::create_symlink(path("f"), path("link"));
     AtomicFile file(path("link"));
     ASSERT_TRUE(file.open());
-    file.write("new");
+    ASSERT_TRUE(file.write("new"));
     ASSERT_TRUE(file.commit());
     EXPECT_TRUE(fs::is_symlink(path("link")));
     EXPECT_EQ(get(path("f")), "new");
@@ -255,6 +277,68 @@ TEST_F(AtomicFileTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
         EXPECT_EQ(get(path("f~")), "older");
         EXPECT_EQ(names().size(), secondLink ? 3u : 2u);
         fs::remove(path("zweiter"));
+    }
+}
+
+bool blockedHere(int signal) {
+    sigset_t mask;
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    return sigismember(&mask, signal) == 1;
+}
+
+bool pendingHere(int signal) {
+    sigset_t pending;
+    ::sigpending(&pending);
+    return sigismember(&pending, signal) == 1;
+}
+
+// The save holds the signal back on its own thread while it writes, and nowhere else: the
+// process keeps the signal's default, and once the save is over it is neither blocked nor
+// left pending, whether the save went past the limit or not.
+TEST_F(AtomicFileTest, TheFileSizeSignalIsHeldBackOnlyWhileSaving) {
+    for (const bool pastTheLimit : {false, true}) {
+        SCOPED_TRACE(pastTheLimit ? "past the limit" : "within the limit");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{100, 100};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            int failures = 0;
+            {
+                // A thread that was there before the save, as the program's other threads are
+                // (a new thread would take over the saving thread's mask).
+                std::promise<void> saving;
+                std::thread other([&failures, asked = saving.get_future()]() mutable {
+                    asked.wait();
+                    failures += blockedHere(SIGXFSZ) ? 4 : 0;
+                });
+                AtomicFile file(path("f"));
+                failures += file.open() ? 0 : 1;
+                failures += blockedHere(SIGXFSZ) ? 0 : 2; // held back while the save runs
+                saving.set_value();
+                other.join();
+                const FileResult written = file.write(std::string(pastTheLimit ? 5000 : 50, 'x'));
+                const FileResult committed = file.commit();
+                if (pastTheLimit) {
+                    failures += written.error() == std::errc::file_too_large ? 0 : 8;
+                    failures += committed ? 16 : 0;
+                } else {
+                    failures += written && committed ? 0 : 32;
+                }
+            }
+            failures += blockedHere(SIGXFSZ) || pendingHere(SIGXFSZ) ? 64 : 0;
+            struct sigaction action {};
+            ::sigaction(SIGXFSZ, nullptr, &action);
+            failures += action.sa_handler == SIG_DFL ? 0 : 128;
+            ::_exit(failures);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks, as bits (see the test)";
+        fs::remove(path("f"));
+        fs::remove(path("f~"));
     }
 }
 

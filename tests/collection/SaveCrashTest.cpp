@@ -65,7 +65,8 @@ std::string contents(const fs::path& path) {
 bool save(const fs::path& path, CapCollection& collection, AtomicFile::Temporary kind) {
     AtomicFile file(path.string(), kind);
     return file.open() &&
-           writeCollection(collection, [&](std::string_view block) { return file.write(block); }) &&
+           writeCollection(collection,
+                           [&](std::string_view block) { return bool(file.write(block)); }) &&
            file.commit();
 }
 
