@@ -251,6 +251,24 @@ TEST_F(AtomicFileTest, RemovesLeftOversOfThisFileThatNoSaveHolds) {
     }
 }
 
+// Runs the body in a child process that, as any program, starts with the default SIGXFSZ and
+// may write files of 100 bytes at most; the child's wait status, with the body's result as its
+// exit code.
+int inChildWithFileSizeLimit(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        ADD_FAILURE() << "no child process";
+    }
+    return status;
+}
+
 // Written in place (a second hard link), the whole file is checked against the limit before
 // its first byte is overwritten.
 TEST_F(AtomicFileTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
@@ -261,16 +279,8 @@ TEST_F(AtomicFileTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
         if (secondLink) {
             fs::create_hard_link(path("f"), path("zweiter"));
         }
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_DFL);
-            const rlimit limit{100, 100};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            ::_exit(save(path("f"), std::string(5000, 'x')) ? 1 : 0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        const int status = inChildWithFileSizeLimit(
+            [&] { return save(path("f"), std::string(5000, 'x')) ? 1 : 0; });
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report the failure";
         EXPECT_EQ(get(path("f")), "old");
@@ -298,12 +308,7 @@ bool pendingHere(int signal) {
 TEST_F(AtomicFileTest, TheFileSizeSignalIsHeldBackOnlyWhileSaving) {
     for (const bool pastTheLimit : {false, true}) {
         SCOPED_TRACE(pastTheLimit ? "past the limit" : "within the limit");
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_DFL);
-            const rlimit limit{100, 100};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int status = inChildWithFileSizeLimit([&] {
             int failures = 0;
             {
                 // A thread that was there before the save, as the program's other threads are
@@ -331,10 +336,8 @@ TEST_F(AtomicFileTest, TheFileSizeSignalIsHeldBackOnlyWhileSaving) {
             struct sigaction action {};
             ::sigaction(SIGXFSZ, nullptr, &action);
             failures += action.sa_handler == SIG_DFL ? 0 : 128;
-            ::_exit(failures);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+            return failures;
+        });
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks, as bits (see the test)";
         fs::remove(path("f"));
