@@ -1,7 +1,9 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks Dovra as a user gets it: installs a built tree into a scratch DESTDIR and validates what
 # the desktop reads from it, packs the .deb from the same build, checks its contents and control
-# data, installs it into a scratch root and starts the installed program to its window.
+# data and has lintian check it, installs it into a scratch root, checks the installed program's
+# hardening and manual page, and starts the installed program to its window.
 # Usage: check-install.sh BUILD_DIR. Exit 77 (skipped) when a needed tool is missing.
 set -eu
 build="$(cd "$1" && pwd)"
@@ -40,7 +42,8 @@ check_tree() {
     done
 }
 
-need cmake cpack desktop-file-validate appstreamcli dpkg-deb dpkg dpkg-shlibdeps
+need cmake cpack desktop-file-validate appstreamcli dpkg-deb dpkg dpkg-shlibdeps \
+    dpkg-parsechangelog lintian hardening-check man
 
 # The installed tree, and what the desktop and the software centres read from it.
 DESTDIR="$scratch/destdir" cmake --install "$build" --prefix /usr >/dev/null
@@ -50,6 +53,7 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=dovra' "$desktop" || fail "Exec is not dovra"
 grep -qx 'Icon=dovra' "$desktop" || fail "Icon is not the installed dovra"
 grep -qx 'Categories=Office;Database;' "$desktop" || fail "Categories"
+grep -q '^Keywords\[de\]=.*Kronkorken;' "$desktop" || fail "no German keywords"
 appstreamcli validate --no-net "$scratch/destdir/usr/share/metainfo/$id.metainfo.xml" ||
     fail "appstreamcli validate"
 
@@ -72,17 +76,81 @@ for package in $(echo "$depends" | tr ',' '\n' | sed 's/(.*//; s/|.*//'); do
 done
 dpkg-deb -c "$deb" >"$scratch/contents.txt"
 grep ' \./usr/bin/dovra$' "$scratch/contents.txt" >/dev/null || fail "no /usr/bin/dovra in the package"
+for file in share/doc/dovra/copyright share/doc/dovra/changelog.gz share/man/man1/dovra.1.gz \
+    share/man/en/man1/dovra.1.gz; do
+    grep -q " \./usr/$file\$" "$scratch/contents.txt" || fail "no /usr/$file in the package"
+done
+
+# Debian's own checks. Informational tags are shown but do not fail; errors and warnings do.
+lintian --display-info --fail-on error,warning "$deb" >"$scratch/lintian.txt" 2>&1 ||
+    { cat "$scratch/lintian.txt" >&2; fail "lintian"; }
+grep -q '^[EW]: ' "$scratch/lintian.txt" && { cat "$scratch/lintian.txt" >&2; fail "lintian"; }
+echo "lintian: no error, no warning"
+sed 's/^/  /' "$scratch/lintian.txt"
+
+# One version everywhere: the package, the newest changelog entry and the newest release the
+# software centres show.
+version="$(dpkg-deb -f "$deb" Version)"
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/dovra/changelog.gz | gzip -dc \
+    >"$scratch/changelog" || fail "cannot read the packaged changelog"
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$version" ] ||
+    fail "the changelog's newest entry is not version $version"
+maintainer="$(dpkg-deb -f "$deb" Maintainer)"
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Maintainer)" = "$maintainer" ] ||
+    fail "the changelog's newest entry is not signed by the package's maintainer"
+grep -q "<release version=\"$version\"" "$scratch/destdir/usr/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo has no release $version"
 
 # Installed into a scratch root by dpkg itself; the root lacks the libraries, not the files.
 root="$scratch/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
-dpkg --root="$root" --force-depends --force-not-root --log=/dev/null -i "$deb" \
+# What a host's dpkg settings leave out (slim images drop manual pages and documentation) is
+# taken in here: this checks what the package delivers.
+dpkg --root="$root" --force-depends --force-not-root --log=/dev/null \
+    --path-include='/usr/share/man/*' --path-include='/usr/share/doc/dovra/*' -i "$deb" \
     >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail "dpkg --root -i"; }
 check_tree "$root"
 dpkg --root="$root" -L dovra | grep -qx /usr/share/applications/$id.desktop ||
     fail "dpkg does not list the desktop entry"
 program="$root/usr/bin/dovra"
+
+# Built as Debian builds: fortified, stack-protected, PIE, read-only relocations bound at start.
+# Control-flow protection is not asked for: Debian 12's C start files carry no IBT/SHSTK marks,
+# so the linker drops them from every program linked there, Debian's own included.
+hardening-check --nocfprotection "$program" || fail "hardening-check"
+
+# `man dovra` finds the German page, `man -L en dovra` the English one, and each renders without
+# a warning from man or groff.
+man_dir="$root/usr/share/man"
+# Usage: show_manual_page LANGUAGE_NAME EXPECTED_FILE [MAN_OPTION...]
+show_manual_page() {
+    language="$1"
+    expected="$2"
+    shift 2
+    found="$(MANPATH="$man_dir" LC_ALL=C.UTF-8 man "$@" -w dovra)" || found=""
+    [ "$found" = "$expected" ] || fail "man $* dovra shows '$found', not $expected"
+    MANPATH="$man_dir" LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man "$@" --warnings dovra \
+        >"$scratch/man-$language.txt" 2>"$scratch/man-$language.err" || fail "man $* dovra"
+    [ ! -s "$scratch/man-$language.err" ] ||
+        fail "man $* dovra warns: $(cat "$scratch/man-$language.err")"
+}
+show_manual_page de "$man_dir/man1/dovra.1.gz"
+show_manual_page en "$man_dir/en/man1/dovra.1.gz" -L en
+for heading in BEZEICHNUNG SAMMLUNGSDATEI SICHERUNG "FEHLER MELDEN"; do
+    grep -q "^$heading" "$scratch/man-de.txt" || fail "the German manual page has no $heading"
+done
+for heading in NAME "COLLECTION FILE" BACKUP "REPORTING BUGS"; do
+    grep -q "^$heading" "$scratch/man-en.txt" || fail "the English manual page has no $heading"
+done
+address="$(echo "$maintainer" | sed 's/.*<\(.*\)>.*/\1/')"
+for language in de en; do
+    grep -qF "$address" "$scratch/man-$language.txt" ||
+        fail "the $language manual page does not name $address for reports"
+    grep -q "Dovra $version" "$scratch/man-$language.txt" ||
+        fail "the $language manual page is not that of version $version"
+done
+echo "hardening-check and both manual pages: all right"
 
 # Without a display it says where it is, since it is not on the PATH.
 if env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH=/usr/bin:/bin LANG=C \
@@ -109,4 +177,4 @@ else
     wait "$pid" 2>/dev/null || true
     echo "the installed program ran offscreen (xvfb-run or xdotool missing: its window was not looked for)"
 fi
-echo "install, desktop entry, metainfo and package: all right"
+echo "install, desktop entry, metainfo, package, lintian, hardening and manual pages: all right"

@@ -6,9 +6,11 @@ set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-packages.sh $(cat scripts/build-packages.txt) libgtest-dev libgmock-dev \
     clang-14 libclang-rt-14-dev
-# For checking the installed program and its .deb (scripts/check-install.sh), which skips
-# what it cannot check without them, and the start under valgrind (scripts/check-valgrind.sh).
-sh scripts/install-packages.sh desktop-file-utils appstream dpkg-dev xvfb xauth xdotool valgrind ||
+# For checking the installed program and its .deb (scripts/check-install.sh: lintian,
+# hardening-check from devscripts, man), which skips what it cannot check without them, and the
+# start under valgrind (scripts/check-valgrind.sh).
+sh scripts/install-packages.sh desktop-file-utils appstream dpkg-dev xvfb xauth xdotool valgrind \
+    lintian devscripts man-db ||
     echo "Some packages for checking the installation could not be installed." >&2
 jobs="$(nproc)"
 sh scripts/check-layers.sh
