@@ -356,7 +356,7 @@ public:
     }
     ~SmallDisk() {
         if (mounted_) {
-            ::system(("umount '" + folder_ + "'").c_str());
+            EXPECT_EQ(::system(("umount '" + folder_ + "'").c_str()), 0);
         }
     }
     bool mounted() const { return mounted_; }
@@ -439,7 +439,7 @@ TEST_F(AtomicFileTest, SavesWhereARenameWouldFailOrChangeTheFile) {
              fs::create_directory(path("shared"));
              ::chmod(path("shared").c_str(), 0755);
              put(path("shared/f"), old);
-             ::chown(path("shared/f").c_str(), nobody, nogroup);
+             EXPECT_EQ(::chown(path("shared/f").c_str(), nobody, nogroup), 0);
              return path("shared/f");
          },
          [&](const Identity& before) {
@@ -506,7 +506,7 @@ TEST_F(AtomicFileTest, SavesWhereARenameWouldFailOrChangeTheFile) {
         {"another user's file saved by root", 0, 022,
          [&] {
              put(path("f"), old);
-             ::chown(path("f").c_str(), nobody, nogroup);
+             EXPECT_EQ(::chown(path("f").c_str(), nobody, nogroup), 0);
              ::chmod(path("f").c_str(), 0604);
              return path("f");
          },
@@ -522,7 +522,7 @@ TEST_F(AtomicFileTest, SavesWhereARenameWouldFailOrChangeTheFile) {
         {"root's file that the user may write, in the user's folder", nobody, 022,
          [&] {
              fs::create_directory(path("eigen"));
-             ::chown(path("eigen").c_str(), nobody, nogroup);
+             EXPECT_EQ(::chown(path("eigen").c_str(), nobody, nogroup), 0);
              put(path("eigen/f"), old);
              ::chmod(path("eigen/f").c_str(), 0666);
              return path("eigen/f");
@@ -538,7 +538,7 @@ TEST_F(AtomicFileTest, SavesWhereARenameWouldFailOrChangeTheFile) {
         {"a new file, whose mode the umask decides", nobody, 027,
          [&] {
              fs::create_directory(path("eigen"));
-             ::chown(path("eigen").c_str(), nobody, nogroup);
+             EXPECT_EQ(::chown(path("eigen").c_str(), nobody, nogroup), 0);
              return path("eigen/neu");
          },
          [&](const Identity&) {
@@ -573,10 +573,10 @@ TEST_F(AtomicFileTest, AFailedSaveLeavesFileAndBackupAsTheyWere) {
     fs::create_directory(path("fest"));
     put(path("fest/f"), "old");
     put(path("fest/f~"), "older");
-    ::chown(path("fest/f").c_str(), nobody, nogroup);
+    EXPECT_EQ(::chown(path("fest/f").c_str(), nobody, nogroup), 0);
     ::chmod(path("fest/f").c_str(), 0444);
     ::chmod(path("fest").c_str(), 0555);
-    ::chown(path("fest").c_str(), nobody, nogroup);
+    EXPECT_EQ(::chown(path("fest").c_str(), nobody, nogroup), 0);
     EXPECT_FALSE(runAs(nobody, nogroup, 022, [&] { return save(path("fest/f"), "new"); }))
         << "a read-only file in a read-only folder";
     EXPECT_EQ(get(path("fest/f")), "old");
