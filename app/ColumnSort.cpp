@@ -1,7 +1,6 @@
 #include "ColumnSort.h"
 
 #include "Program.h"
-#include "ProgramStatus.h"
 #include "collection/LargeArrays.h"
 #include "collection/RowSortOrder.h"
 #include "ui/Columns.h"
@@ -82,9 +81,9 @@ void sortRows(Program& program) {
     }
     tk.permuteRows(Control::RecordList, order);
     if (n > 0) {
-        // Each pass recounts the statistics; the figures cannot change, but the walk leaves the
-        // last record current, once is enough for that.
-        refreshStatistics(program);
+        // A sort of one row or more leaves the last record current, as a recount of the
+        // statistics would (their figures cannot change): an add that follows goes to the end.
+        program.collection.selectLast();
     }
     tk.setState(Control::ProgressBar, 0);
 }

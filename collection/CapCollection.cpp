@@ -149,11 +149,10 @@ void CapCollection::compactTexts() {
     }
 }
 
-std::int32_t CapCollection::countWithSetNumber(std::int32_t setNumber) {
+std::int32_t CapCollection::countWithSetNumber(std::int32_t setNumber) const {
     std::int32_t found = 0;
-    reset();
-    while (const CapRecord* record = next()) {
-        if (record->setNumber() == setNumber) {
+    for (const CapRecord& record : *this) {
+        if (record.setNumber() == setNumber) {
             ++found;
         }
     }
@@ -162,9 +161,8 @@ std::int32_t CapCollection::countWithSetNumber(std::int32_t setNumber) {
 
 void CapCollection::renumberTotals() {
     std::int32_t number = 0;
-    reset();
-    while (CapRecord* record = next()) {
-        record->setTotalNumber(++number);
+    for (const std::uint32_t id : records_) {
+        recordOf(id).setTotalNumber(++number);
     }
 }
 

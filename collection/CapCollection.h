@@ -4,38 +4,43 @@
 #include "LargeArrays.h"
 #include "RecordBlock.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace dovra {
 
-// The ordered records of the running program with a current position that the commands share:
-// every walk leaves the last record current, and new records go in behind the current one.
-// A record never moves in memory, so a reference stays valid across walks, inserts and the
+// The ordered records of the running program with a current record that the commands share:
+// new records go in behind it. Reading the records, in order or by position, never moves it;
+// the commands move it where the program's rules say (selectAt, selectLast, the inserts and
+// deletes). A record never moves in memory, so a reference stays valid across inserts and the
 // deletion of other records. Records live in blocks of about 130,000 (RecordBlock) with their
 // texts beside them: an empty record costs twenty bytes, a text its length and one byte.
 class CapCollection {
 public:
+    class const_iterator;
+
     std::int32_t count() const { return static_cast<std::int32_t>(records_.size()); }
     CapRecord* current() const { return current_ < 0 ? nullptr : &recordOf(records_[current_]); }
     // Position of the current record, -1 when there is none.
     std::int32_t currentPosition() const { return static_cast<std::int32_t>(current_); }
 
+    // No record current: the next insert goes to the front.
     void reset() { current_ = -1; }
-    // Inline, as walks over a million records call it once per record.
-    CapRecord* next() {
-        if (static_cast<std::size_t>(current_ + 1) >= records_.size()) {
-            return nullptr; // the last record stays current
-        }
-        ++current_;
-        return &recordOf(records_[static_cast<std::size_t>(current_)]);
-    }
+    // The records in collection order; the current record stays. Inline, as list refreshes,
+    // statistics and saves read a million records in a row.
+    const_iterator begin() const;
+    const_iterator end() const;
     // The record at a position, or null past the ends; the current position stays.
     const CapRecord* recordAt(std::int32_t position) const {
         if (position < 0 || static_cast<std::size_t>(position) >= records_.size()) {
             return nullptr;
         }
         return &recordOf(records_[static_cast<std::size_t>(position)]);
+    }
+    CapRecord* recordAt(std::int32_t position) {
+        return const_cast<CapRecord*>(std::as_const(*this).recordAt(position));
     }
     // Where the record at a position lies in memory will soon be asked: a hint for walks in no
     // particular order.
@@ -68,6 +73,9 @@ public:
     // Gives back the memory faulted in ahead for texts that never came.
     void releaseUnusedTextRoom();
     CapRecord* selectAt(std::int32_t position);
+    // The last record becomes current, none in an empty collection: where every pass of the
+    // program over the whole collection leaves it, so that the next insert goes to the end.
+    CapRecord* selectLast() { return selectAt(count() - 1); }
     void deleteCurrent();
 
     // Where a file's records went, so that a load that cannot finish can be taken back whole.
@@ -88,7 +96,8 @@ public:
     // Frees the bytes that edited and deleted texts left behind; views into texts die.
     void compactTexts();
 
-    std::int32_t countWithSetNumber(std::int32_t setNumber);
+    std::int32_t countWithSetNumber(std::int32_t setNumber) const;
+    // The k-th record in collection order gets totalNumber k; the current record stays.
     void renumberTotals();
 
     CapCollection() = default;
@@ -115,5 +124,40 @@ private:
     std::size_t firstTextBytes_ = 0;
     RecordBlock::Reserved next_; // the next block's memory, when reserved ahead
 };
+
+class CapCollection::const_iterator {
+public:
+    using value_type = CapRecord;
+    using difference_type = std::ptrdiff_t;
+
+    const_iterator() = default;
+    const CapRecord& operator*() const { return collection_->recordOf(*id_); }
+    const CapRecord* operator->() const { return &**this; }
+    const_iterator& operator++() {
+        ++id_;
+        return *this;
+    }
+    const_iterator operator++(int) {
+        const const_iterator before = *this;
+        ++id_;
+        return before;
+    }
+    bool operator==(const const_iterator& other) const { return id_ == other.id_; }
+
+private:
+    friend class CapCollection;
+    const_iterator(const CapCollection* collection, const std::uint32_t* id)
+        : collection_(collection), id_(id) {}
+    const CapCollection* collection_ = nullptr;
+    const std::uint32_t* id_ = nullptr;
+};
+
+inline CapCollection::const_iterator CapCollection::begin() const {
+    return {this, records_.data()};
+}
+
+inline CapCollection::const_iterator CapCollection::end() const {
+    return {this, records_.data() + records_.size()};
+}
 
 } // namespace dovra

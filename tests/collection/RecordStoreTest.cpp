@@ -15,7 +15,9 @@ namespace {
 
 using namespace std::string_literals;
 
+// Saved as the save command does: the garbage of edits goes first.
 std::string saved(CapCollection& collection) {
+    collection.compactTexts();
     std::string file;
     EXPECT_TRUE(writeCollection(collection, [&](std::string_view block) {
         file += block;
