@@ -107,11 +107,11 @@ private:
             next = loaded_.reserveNextBlock();
         }
         if (next) {
-            prefaulter_->ask(
-                {texts,
-                 orderAhead,
-                 {next->records(), next->records() + RecordBlock::bytes},
-                 {next->texts(), next->texts() + std::min(next->textBytes(), hugePageBytes)}});
+            prefaulter_->ask({texts,
+                              orderAhead,
+                              {next->records.data(), next->records.data() + RecordBlock::bytes},
+                              {next->texts.data(),
+                               next->texts.data() + std::min(next->texts.size(), hugePageBytes)}});
         } else {
             prefaulter_->ask({texts, orderAhead});
         }

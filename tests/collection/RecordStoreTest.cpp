@@ -210,9 +210,9 @@ TEST(RecordStore, TheNextBlockUsesTheMemoryReservedForIt) {
     const RecordBlock::Reserved* next = collection.reserveNextBlock();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(collection.reserveNextBlock(), next) << "reserved once";
-    char* const records = next->records();
-    char* const texts = next->texts();
-    const std::size_t textBytes = next->textBytes();
+    char* const records = next->records.data();
+    char* const texts = next->texts.data();
+    const std::size_t textBytes = next->texts.size();
     EXPECT_EQ(textBytes, std::size_t{4} << 20);
 
     CapRecord& record = collection.insertAfterCurrent();
@@ -228,9 +228,9 @@ TEST(RecordStore, TheNextBlockUsesTheMemoryReservedForIt) {
 
     const RecordBlock::Reserved* unused = collection.reserveNextBlock();
     ASSERT_NE(unused, nullptr);
-    EXPECT_NE(unused->records(), records);
-    char* const unusedRecords = unused->records();
-    char* const unusedTexts = unused->texts();
+    EXPECT_NE(unused->records.data(), records);
+    char* const unusedRecords = unused->records.data();
+    char* const unusedTexts = unused->texts.data();
     collection = CapCollection();
     unsigned char resident = 0;
     EXPECT_NE(::mincore(unusedRecords, 4096, &resident), 0) << "still mapped";
