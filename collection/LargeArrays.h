@@ -32,4 +32,11 @@ template <class T> struct LargeAllocator {
 
 template <class T> using LargeVector = std::vector<T, LargeAllocator<T>>;
 
+// Room for one more element, made before anything changes: the insert after it cannot fail.
+template <class Vector> void roomForOneMore(Vector& values) {
+    if (values.size() == values.capacity()) {
+        values.reserve(values.empty() ? 16 : values.size() * 2);
+    }
+}
+
 } // namespace dovra
