@@ -93,6 +93,51 @@ std::int32_t CapCollection::countWithSetNumber(std::int32_t setNumber) const {
     return found;
 }
 
+template <class Key>
+std::optional<LargeVector<Key>> CapCollection::collectKeys(RowPositions positions,
+                                                           Key (*key)(const CapRecord&)) const {
+    const std::size_t n = positions.size();
+    // A position's number, its record and its texts lie in three places, none of them near the
+    // one before: each is asked for some rows before it is read.
+    constexpr std::size_t numbersAhead = 24;
+    constexpr std::size_t recordsAhead = 16;
+    constexpr std::size_t textsAhead = 8;
+    LargeVector<Key> keys;
+    keys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + numbersAhead < n) {
+            const std::int32_t ahead = positions[i + numbersAhead];
+            if (ahead >= 0 && static_cast<std::size_t>(ahead) < order_.size()) {
+                __builtin_prefetch(order_.data() + ahead);
+            }
+        }
+        if (i + recordsAhead < n) {
+            __builtin_prefetch(recordAt(positions[i + recordsAhead]));
+        }
+        if (i + textsAhead < n) {
+            if (const CapRecord* ahead = recordAt(positions[i + textsAhead])) {
+                ahead->prefetchTexts();
+            }
+        }
+        const CapRecord* record = recordAt(positions[i]);
+        if (!record) {
+            return std::nullopt;
+        }
+        keys.push_back(key(*record));
+    }
+    return keys;
+}
+
+std::optional<LargeVector<std::int32_t>> CapCollection::keysAt(RowPositions positions,
+                                                               NumberKey key) const {
+    return collectKeys(positions, key);
+}
+
+std::optional<LargeVector<std::string_view>> CapCollection::keysAt(RowPositions positions,
+                                                                   TextKey key) const {
+    return collectKeys(positions, key);
+}
+
 void CapCollection::renumberTotals() {
     std::int32_t number = 0;
     for (const std::uint32_t id : order_) {

@@ -6,9 +6,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <utility>
 
 namespace dovra {
+
+// Collection positions where they lie in the rows of a list, one at the same place in each row:
+// read there rather than copied out into an array of their own first.
+class RowPositions {
+public:
+    template <class Row>
+    RowPositions(std::span<const Row> rows, std::int32_t Row::*position)
+        : first_(rows.empty() ? nullptr
+                              : reinterpret_cast<const unsigned char*>(&(rows.front().*position))),
+          count_(rows.size()), stride_(sizeof(Row)) {}
+
+    std::size_t size() const { return count_; }
+    std::int32_t operator[](std::size_t row) const {
+        std::int32_t position = 0;
+        std::memcpy(&position, first_ + row * stride_, sizeof position);
+        return position;
+    }
+
+private:
+    const unsigned char* first_;
+    std::size_t count_;
+    std::size_t stride_;
+};
 
 // The ordered records of the running program with a current record that the commands share:
 // new records go in behind it. Reading the records, in order or by position, never moves it;
@@ -52,13 +79,13 @@ public:
     CapRecord* recordAt(std::int32_t position) {
         return const_cast<CapRecord*>(std::as_const(*this).recordAt(position));
     }
-    // Where the record at a position lies in memory will soon be asked: a hint for walks in no
-    // particular order.
-    void prefetchPosition(std::int32_t position) const {
-        if (position >= 0 && static_cast<std::size_t>(position) < order_.size()) {
-            __builtin_prefetch(order_.data() + position);
-        }
-    }
+    // The key of the record at each of the positions, in their order, for a sort; none when a
+    // position holds no record. Made for positions in no particular order, as the rows of a list
+    // sorted before visit their records.
+    using NumberKey = std::int32_t (*)(const CapRecord& record);
+    using TextKey = std::string_view (*)(const CapRecord& record);
+    std::optional<LargeVector<std::int32_t>> keysAt(RowPositions positions, NumberKey key) const;
+    std::optional<LargeVector<std::string_view>> keysAt(RowPositions positions, TextKey key) const;
 
     CapRecord& insertAfterCurrent();
     CapRecord* selectAt(std::int32_t position);
@@ -89,6 +116,10 @@ public:
     void renumberTotals();
 
 private:
+    template <class Key>
+    std::optional<LargeVector<Key>> collectKeys(RowPositions positions,
+                                                Key (*key)(const CapRecord&)) const;
+
     LargeVector<std::uint32_t> order_; // the records' numbers in collection order
     std::ptrdiff_t current_ = -1;
     RecordStore store_;

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dovra {
@@ -241,6 +243,53 @@ TEST(CapCollection, RenumberTotalsFollowsCollectionOrder) {
     CapCollection empty;
     empty.renumberTotals();
     EXPECT_EQ(empty.count(), 0);
+}
+
+// The keys a sort reads come from the records at the rows' positions, row by row, however the
+// rows lay their positions out; a position without a record gives no keys at all.
+TEST(CapCollection, KeysOfTheRecordsAtTheRowsPositions) {
+    CapCollection collection;
+    constexpr std::int32_t count = 100; // more rows than the sort reads ahead
+    for (std::int32_t i = 0; i < count; ++i) {
+        CapRecord& record = collection.insertAfterCurrent();
+        record.setCapNumber(i * 3);
+        record.setName("n" + std::to_string(i));
+    }
+    struct Row {
+        char before[3];
+        std::int32_t position;
+        double after;
+    };
+    std::vector<Row> rows;
+    for (std::int32_t k = 0; k < count; ++k) {
+        rows.push_back({{}, k * 37 % count, 0.5});
+    }
+    const auto keys = [&] {
+        const RowPositions positions(std::span<const Row>(rows), &Row::position);
+        return std::pair(
+            collection.keysAt(positions, [](const CapRecord& r) { return r.capNumber(); }),
+            collection.keysAt(positions, [](const CapRecord& r) { return r.name(); }));
+    };
+    const auto [numbers, names] = keys();
+    ASSERT_TRUE(numbers && names);
+    ASSERT_EQ(numbers->size(), rows.size());
+    ASSERT_EQ(names->size(), rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ((*numbers)[k], rows[k].position * 3) << k;
+        EXPECT_EQ((*names)[k], "n" + std::to_string(rows[k].position)) << k;
+    }
+    EXPECT_EQ(collection.currentPosition(), count - 1);
+
+    for (const std::int32_t outside : {-1, count}) {
+        rows[50].position = outside;
+        const auto [noNumbers, noNames] = keys();
+        EXPECT_FALSE(noNumbers) << outside;
+        EXPECT_FALSE(noNames) << outside;
+    }
+    rows.clear();
+    const auto [none, noText] = keys();
+    ASSERT_TRUE(none && noText);
+    EXPECT_TRUE(none->empty());
 }
 
 } // namespace
