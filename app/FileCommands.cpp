@@ -185,8 +185,13 @@ bool saveCollectionFile(Program& program) {
         enterNoticeMode(program, texts::file::kNotSaved);
         return false;
     }
+    CapCollection& collection = program.collection;
+    // Like every pass over the whole collection, a save that opened its file leaves the last
+    // record current, also when the write then fails.
+    collection.selectLast();
+    collection.compactTexts(); // a save is when the garbage of edits goes
     const bool written = writeCollection(
-        program.collection, [&](std::string_view block) { return bool(file.write(block)); });
+        collection, [&](std::string_view block) { return bool(file.write(block)); });
     if (!written || !file.commit()) {
         enterNoticeMode(program, texts::file::kNotSaved);
         return false;

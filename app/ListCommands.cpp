@@ -21,10 +21,13 @@ void refreshList(Program& program, const StatisticsFigures* wholeCollection) {
     const bool bySet = !setText.empty();
     const std::int32_t set = numberFromText(setText);
 
-    const auto count = static_cast<std::size_t>(program.collection.count());
+    CapCollection& collection = program.collection;
+    // A refresh leaves the last record current, so that an add after it goes to the end; only a
+    // preview click between the two puts the new record elsewhere.
+    collection.selectLast();
+    const auto count = static_cast<std::size_t>(collection.count());
     if (wholeCollection && !bySet && !byCountry && name.empty()) {
         // Every record shows, in collection order.
-        program.collection.selectAt(static_cast<std::int32_t>(count) - 1); // where a walk ends
         tk.setRowsInOrder(Control::RecordList, static_cast<std::int32_t>(count));
         showStatistics(program, *wholeCollection);
         return;
@@ -37,13 +40,12 @@ void refreshList(Program& program, const StatisticsFigures* wholeCollection) {
     // The statistics are counted in the same walk: a million records are read once, not twice.
     StatisticsTally statistics({});
     std::int32_t position = 0;
-    program.collection.reset();
-    while (const CapRecord* record = program.collection.next()) {
+    for (const CapRecord& record : collection) {
         // Only the texts a filter asks for: this walk runs at every keystroke.
-        statistics.addAtEnd(record->setNumber(), record->capNumber(), !record->damage().empty());
-        const bool shown = (!bySet || record->setNumber() == set) &&
-                           (!byCountry || record->country() == country) &&
-                           (name.empty() || record->name().find(name) != std::string_view::npos);
+        statistics.addAtEnd(record.setNumber(), record.capNumber(), !record.damage().empty());
+        const bool shown = (!bySet || record.setNumber() == set) &&
+                           (!byCountry || record.country() == country) &&
+                           (name.empty() || record.name().find(name) != std::string_view::npos);
         if (shown) {
             rows.push_back({position});
         }

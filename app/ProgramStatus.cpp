@@ -20,6 +20,7 @@ void leaveNoticeMode(Program& program) {
 }
 
 void refreshStatistics(Program& program) {
+    program.collection.selectLast(); // as every pass over the whole collection leaves it
     showStatistics(program, computeStatistics(program.collection));
 }
 

@@ -197,9 +197,8 @@ void appendRecordLine(const CapFields& record, std::string& out) {
                      out);
 }
 
-bool writeCollection(CapCollection& collection,
+bool writeCollection(const CapCollection& collection,
                      const std::function<bool(std::string_view block)>& sink) {
-    collection.compactTexts(); // a save is when the garbage of edits goes
     // Lines are written straight into a buffer of fixed room rather than appended to a string,
     // whose growth would first fill every byte with zeros.
     std::size_t room = blockSize + 4096;
@@ -210,13 +209,11 @@ bool writeCollection(CapCollection& collection,
         used = 0;
         return taken;
     };
-    collection.reset();
-    while (const CapRecord* record = collection.next()) {
-        const RecordLine line{record->setNumber(), record->capNumber(), record->totalNumber(),
-                              record->texts()};
+    for (const CapRecord& record : collection) {
+        const RecordLine line{record.setNumber(), record.capNumber(), record.totalNumber(),
+                              record.texts()};
         const std::size_t longest = longestLine(line);
         if (longest > room - used && used > 0 && !flush()) {
-            collection.selectAt(collection.count() - 1); // where the finished walk would stand
             return false;
         }
         if (longest > room) { // a record with texts of megabytes
@@ -225,7 +222,6 @@ bool writeCollection(CapCollection& collection,
         }
         used = static_cast<std::size_t>(putRecordLine(line, block.get() + used) - block.get());
         if (used >= blockSize && !flush()) {
-            collection.selectAt(collection.count() - 1);
             return false;
         }
     }

@@ -88,11 +88,9 @@ void appendRecordLine(const RecordLine& record, std::string& out);
 void appendRecordLine(const CapRecord& record, std::string& out);
 void appendRecordLine(const CapFields& record, std::string& out);
 
-// Writes every record in collection order by a walk, which leaves the last record current, in
-// blocks of about 1 MiB. The garbage that edits left among the texts is freed first. An empty
-// collection gives no block. Returns false as soon as a sink call returns false; no block follows
-// it, and the last record is current all the same.
-bool writeCollection(CapCollection& collection,
+// Writes every record in collection order in blocks of about 1 MiB. An empty collection gives no
+// block. Returns false as soon as a sink call returns false; no block follows it.
+bool writeCollection(const CapCollection& collection,
                      const std::function<bool(std::string_view block)>& sink);
 
 template <class OnLine> void LineSplitter::feed(std::string_view block, OnLine&& onLine) {

@@ -338,7 +338,7 @@ TEST(WriteCollection, AllRecordsInOrderInBlocksOfAboutOneMebibyte) {
     const std::string expected = linesOf(collection);
     ASSERT_GT(expected.size(), 3 * mebibyte);
 
-    collection.selectAt(7); // the walk starts from the front whatever is current
+    collection.selectAt(7); // the lines start from the front whatever is current
     std::vector<std::string> blocks;
     EXPECT_TRUE(writeCollection(collection, [&](std::string_view block) {
         blocks.emplace_back(block);
@@ -356,7 +356,7 @@ TEST(WriteCollection, AllRecordsInOrderInBlocksOfAboutOneMebibyte) {
         EXPECT_LT(blocks[i].size(), mebibyte + 200);
         EXPECT_TRUE(blocks[i].ends_with("\r\n")) << "block " << i << " splits a line";
     }
-    EXPECT_EQ(collection.currentPosition(), collection.count() - 1);
+    EXPECT_EQ(collection.currentPosition(), 7) << "writing moves no record";
 }
 
 // A record longer than a block comes whole, after the lines before it and before those after.
@@ -404,17 +404,15 @@ TEST(WriteCollection, StopsAtTheFirstFailingBlock) {
             return calls < failingCall;
         }));
         EXPECT_EQ(calls, failingCall);
-        EXPECT_EQ(collection.currentPosition(), collection.count() - 1);
     }
 }
 
 // ---- Round trip ----
 
-std::vector<CapFields> recordsOf(CapCollection& collection) {
+std::vector<CapFields> recordsOf(const CapCollection& collection) {
     std::vector<CapFields> records;
-    collection.reset();
-    while (const CapRecord* r = collection.next()) {
-        records.push_back(r->fields());
+    for (const CapRecord& r : collection) {
+        records.push_back(r.fields());
     }
     return records;
 }

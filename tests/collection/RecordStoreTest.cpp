@@ -15,7 +15,9 @@ namespace {
 
 using namespace std::string_literals;
 
+// Saved as the save command does: the garbage of edits goes first.
 std::string saved(CapCollection& collection) {
+    collection.compactTexts();
     std::string file;
     EXPECT_TRUE(writeCollection(collection, [&](std::string_view block) {
         file += block;
@@ -173,8 +175,9 @@ TEST(RecordStore, ManyBlocksOfRecords) {
     constexpr std::int32_t count = 300'000;
     for (const std::size_t firstTextBytes : {std::size_t{0}, std::size_t{2} << 20}) {
         SCOPED_TRACE(firstTextBytes);
-        CapCollection collection;
-        collection.expectTextBytesPerBlock(firstTextBytes);
+        RecordStore store;
+        store.expectTextBytesPerBlock(firstTextBytes);
+        CapCollection collection({}, std::move(store));
         for (std::int32_t i = 0; i < count; ++i) {
             CapRecord& record = collection.insertAfterCurrent();
             record.setCapNumber(i);
@@ -200,20 +203,21 @@ TEST(RecordStore, ManyBlocksOfRecords) {
 // A block reserved ahead holds the records that come once the filling block is full, and their
 // texts start in the memory reserved for them; a reservation nobody used goes back.
 TEST(RecordStore, TheNextBlockUsesTheMemoryReservedForIt) {
-    CapCollection collection;
-    collection.expectTextBytesPerBlock(std::size_t{4} << 20);
-    for (std::size_t i = 0; i < RecordBlock::capacity; ++i) {
-        collection.insertAfterCurrent().setCapNumber(static_cast<std::int32_t>(i));
+    RecordStore store;
+    store.expectTextBytesPerBlock(std::size_t{4} << 20);
+    const std::uint32_t first = store.newRecord();
+    for (std::size_t i = 1; i < RecordBlock::capacity; ++i) {
+        store.record(store.newRecord()).setCapNumber(static_cast<std::int32_t>(i));
     }
-    const RecordBlock::Reserved* next = collection.reserveNextBlock();
+    const RecordBlock::Reserved* next = store.reserveNextBlock();
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(collection.reserveNextBlock(), next) << "reserved once";
-    char* const records = next->records();
-    char* const texts = next->texts();
-    const std::size_t textBytes = next->textBytes();
+    EXPECT_EQ(store.reserveNextBlock(), next) << "reserved once";
+    char* const records = next->records.data();
+    char* const texts = next->texts.data();
+    const std::size_t textBytes = next->texts.size();
     EXPECT_EQ(textBytes, std::size_t{4} << 20);
 
-    CapRecord& record = collection.insertAfterCurrent();
+    CapRecord& record = store.record(store.newRecord());
     record.setName("Pils");
     record.setCountry("Belgien");
     EXPECT_EQ(reinterpret_cast<char*>(&RecordBlock::of(record)), records);
@@ -222,14 +226,14 @@ TEST(RecordStore, TheNextBlockUsesTheMemoryReservedForIt) {
     EXPECT_LT(record.name().data(), texts + textBytes);
     EXPECT_EQ(record.name(), "Pils");
     EXPECT_EQ(record.country(), "Belgien");
-    EXPECT_EQ(collection.selectAt(0)->capNumber(), 0) << "the first block's records stay";
+    EXPECT_EQ(store.record(first).capNumber(), 0) << "the first block's records stay";
 
-    const RecordBlock::Reserved* unused = collection.reserveNextBlock();
+    const RecordBlock::Reserved* unused = store.reserveNextBlock();
     ASSERT_NE(unused, nullptr);
-    EXPECT_NE(unused->records(), records);
-    char* const unusedRecords = unused->records();
-    char* const unusedTexts = unused->texts();
-    collection = CapCollection();
+    EXPECT_NE(unused->records.data(), records);
+    char* const unusedRecords = unused->records.data();
+    char* const unusedTexts = unused->texts.data();
+    store = RecordStore();
     unsigned char resident = 0;
     EXPECT_NE(::mincore(unusedRecords, 4096, &resident), 0) << "still mapped";
     EXPECT_NE(::mincore(unusedTexts, 4096, &resident), 0) << "still mapped";

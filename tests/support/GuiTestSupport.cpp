@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 
 namespace dovra::test {
 
@@ -157,6 +158,18 @@ std::vector<std::string> ProgramTest::shownNames() {
             toolkit::toQString(tk.entryText(Control::RecordList, row, 3)).toStdString());
     }
     return names;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
 }
 
 void writeFile(const QString& path, const std::string& bytes) {
