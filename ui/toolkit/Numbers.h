@@ -51,13 +51,16 @@ enum class Control : int {
     EditDamageField = 41,
     EditImagePathField = 42,
     EditBrowseButton = 43,
+    // No control of its own: the highest number, kept beside it so that a new control moves it.
+    Last = EditBrowseButton,
 };
-
-inline constexpr int controlCount = 44;
 
 constexpr int number(Control control) {
     return static_cast<int>(control);
 }
+
+// As many as there are numbers: the windows' control tables check that each number is made.
+inline constexpr int controlCount = number(Control::Last) + 1;
 
 enum class WindowNumber : int { Main = 0, Edit = 1 };
 

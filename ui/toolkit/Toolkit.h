@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,18 @@ struct ControlSpec {
     int x, y, width, height;
     std::string_view text; // UTF-8; a caption, a button text or a frame's caption
 };
+
+// Whether a window's table makes the controls first to last, each once and in ascending order:
+// they are made in number order, which is their Tab order.
+constexpr bool numberedInOrder(std::span<const ControlSpec> controls, Control first, Control last) {
+    int expected = number(first);
+    for (const ControlSpec& control : controls) {
+        if (number(control.number) != expected++) {
+            return false;
+        }
+    }
+    return expected == number(last) + 1;
+}
 
 struct WindowSpec {
     QString title;
