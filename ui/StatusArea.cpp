@@ -3,18 +3,34 @@
 #include "collection/Windows1252.h"
 #include "ui/toolkit/Toolkit.h"
 
+#include <array>
+
 namespace dovra {
 
 namespace {
 
 constexpr int noticeColour = 0xCC0000; // 0x00BBGGRR: blue
 
-// Every control but StatusText and OkButton.
+// Every control of the main window but StatusText and OkButton, in the order they change.
+constexpr std::array noticeModeDisables{
+    Control::RecordList,         Control::CountryCaption,   Control::CountryBox,
+    Control::SetNumberCaption,   Control::SetNumberField,   Control::CapNumberCaption,
+    Control::TotalNumberCaption, Control::CapNumberField,   Control::TotalNumberField,
+    Control::FoundDateCaption,   Control::FoundDatePicker,  Control::DamageCaption,
+    Control::DamageEditor,       Control::ImagePathCaption, Control::NameCaption,
+    Control::NameField,          Control::ImagePathField,   Control::BrowseButton,
+    Control::PictureView,        Control::ProgressBar,      Control::TotalLabel,
+    Control::CountryLabel,       Control::SetLabel,         Control::AddButton,
+    Control::DeleteButton,       Control::EditButton,       Control::QuitButton,
+    Control::StatisticsFrame,    Control::StatisticsLine1,  Control::StatisticsLine2,
+    Control::StatisticsLine3,    Control::StatisticsLine4,  Control::StatisticsLine5,
+    Control::ResetButton,
+};
+
 void enableCommandControls(toolkit::Toolkit& tk, bool enabled) {
-    for (int n = number(Control::RecordList); n <= number(Control::StatisticsLine5); ++n) {
-        tk.enable(static_cast<Control>(n), enabled);
+    for (const Control control : noticeModeDisables) {
+        tk.enable(control, enabled);
     }
-    tk.enable(Control::ResetButton, enabled);
 }
 
 } // namespace
