@@ -9,7 +9,7 @@ namespace dovra {
 
 namespace {
 
-constexpr int noticeColour = 0xCC0000; // 0x00BBGGRR: blue
+constexpr ColourRef noticeColour{0xCC0000}; // blue
 
 // Every control of the main window but StatusText and OkButton, in the order they change.
 constexpr std::array noticeModeDisables{
@@ -41,19 +41,19 @@ void showStatus(toolkit::Toolkit& tk, std::string_view text) {
     tk.repaintNow({Control::StatusText});
 }
 
-std::int32_t enterNoticeMode(toolkit::Toolkit& tk, std::string_view text) {
-    const std::int32_t saved = tk.textColour(Control::StatusText);
-    tk.makeFont(noticeFont, 10, true);
-    tk.setFont(Control::StatusText, noticeFont);
+ColourRef enterNoticeMode(toolkit::Toolkit& tk, std::string_view text) {
+    const ColourRef saved = tk.textColour(Control::StatusText);
+    tk.makeFont(FontNumber::Notice, 10, true);
+    tk.setFont(Control::StatusText, FontNumber::Notice);
     tk.setTextColour(Control::StatusText, noticeColour);
     showStatus(tk, text);
     enableCommandControls(tk, false);
     return saved;
 }
 
-void leaveNoticeMode(toolkit::Toolkit& tk, std::int32_t savedTextColour) {
-    tk.makeFont(noticeFont, 8, false);
-    tk.setFont(Control::StatusText, noticeFont);
+void leaveNoticeMode(toolkit::Toolkit& tk, ColourRef savedTextColour) {
+    tk.makeFont(FontNumber::Notice, 8, false);
+    tk.setFont(Control::StatusText, FontNumber::Notice);
     tk.setTextColour(Control::StatusText, savedTextColour);
     showStatus(tk, "Bereit.");
     enableCommandControls(tk, true);

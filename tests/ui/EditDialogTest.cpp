@@ -227,8 +227,8 @@ TEST_F(EditDialogTest, ItsControlsAreGoneOnceItIsClosed) {
     edit({[&] {
         ASSERT_NE(tk.widget(Control::EditNameField), nullptr);
         EXPECT_EQ(tk.text(Control::EditNameField), "Pils") << "read while it is open";
-        tk.setTextColour(Control::EditNameField, 0x0000FF);
-        EXPECT_EQ(tk.textColour(Control::EditNameField), 0x0000FF);
+        tk.setTextColour(Control::EditNameField, ColourRef{0x0000FF});
+        EXPECT_EQ(tk.textColour(Control::EditNameField), ColourRef{0x0000FF});
     }});
     for (const Control control :
          {Control::EditSetNumberField, Control::EditNameField, Control::EditFoundDatePicker,
@@ -238,13 +238,14 @@ TEST_F(EditDialogTest, ItsControlsAreGoneOnceItIsClosed) {
         EXPECT_EQ(tk.text(control), "");
         EXPECT_EQ(tk.state(control), -1);
         EXPECT_EQ(tk.entryCount(control), 0);
-        EXPECT_EQ(tk.textColour(control), -1);
+        EXPECT_EQ(tk.textColour(control), defaultColour);
         tk.setText(control, "x"); // nothing to write to, and nothing breaks
         tk.setState(control, 1);
     }
     clickRow(0);
     edit({[&] {
-        EXPECT_EQ(tk.textColour(Control::EditNameField), -1) << "a new field, in its own colour";
+        EXPECT_EQ(tk.textColour(Control::EditNameField), defaultColour)
+            << "a new field, in its own colour";
         EXPECT_EQ(tk.text(Control::EditNameField), "Pils");
     }});
 }

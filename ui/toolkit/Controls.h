@@ -40,8 +40,8 @@ public:
     // Every entry from index on goes.
     virtual void removeEntriesFrom(int /*index*/) {}
 
-    // 0x00BBGGRR, or -1 for the window system's own: the program reads back what it set.
-    int colour = -1;
+    // The program reads back what it set.
+    ColourRef colour = defaultColour;
 
     // What making a control needs besides its widget.
     struct Making {

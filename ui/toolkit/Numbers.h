@@ -4,6 +4,8 @@
 // font and its one picture. A control keeps its number for its whole life; the numbers are unique
 // across both windows and also decide the creation order, which is the Tab order.
 
+#include <cstdint>
+
 namespace dovra {
 
 enum class Control : int {
@@ -73,8 +75,19 @@ constexpr int number(MenuItem item) {
     return static_cast<int>(item);
 }
 
-// StatusText's font in notice mode and after it: the only font the program makes.
-inline constexpr int noticeFont = 46;
+// A colour as the program keeps it: 0x00BBGGRR, or -1 for the window system's default text
+// colour. Only the toolkit turns it into a colour Qt draws with.
+struct ColourRef {
+    std::int32_t value = -1;
+    friend constexpr bool operator==(ColourRef, ColourRef) = default;
+};
+
+inline constexpr ColourRef defaultColour{-1};
+
+// The fonts the program makes, by number; Qt's fonts stay inside the toolkit.
+enum class FontNumber : int {
+    Notice = 46, // StatusText's in notice mode and after it: the only one
+};
 
 // The picture shown in PictureView.
 inline constexpr int previewPicture = 0;

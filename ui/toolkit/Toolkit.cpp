@@ -15,8 +15,9 @@ namespace dovra::toolkit {
 
 namespace {
 
-QColor fromColourRef(int colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+QColor fromColourRef(ColourRef colour) {
+    const std::int32_t bgr = colour.value;
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
 } // namespace
@@ -158,7 +159,7 @@ void Toolkit::setHeaderClickHook(Control list, std::function<void(int column)> h
     QObject::connect(header, &QHeaderView::sectionClicked, header, std::move(hook));
 }
 
-void Toolkit::makeFont(int font, int points, bool bold) {
+void Toolkit::makeFont(FontNumber font, int points, bool bold) {
     auto made = std::make_unique<QFont>(QApplication::font());
     made->setPointSize(points);
     made->setBold(bold);
@@ -168,19 +169,19 @@ void Toolkit::makeFont(int font, int points, bool bold) {
     fonts_[font] = std::move(made);
 }
 
-void Toolkit::setFont(Control control, int font) {
+void Toolkit::setFont(Control control, FontNumber font) {
     const auto found = fonts_.find(font);
     if (QWidget* w = widget(control); w && found != fonts_.end()) {
         w->setFont(*found->second);
     }
 }
 
-int Toolkit::textColour(Control control) const {
+ColourRef Toolkit::textColour(Control control) const {
     const ControlAdapter* c = this->control(control);
-    return c ? c->colour : -1;
+    return c ? c->colour : defaultColour;
 }
 
-void Toolkit::setTextColour(Control control, int colour) {
+void Toolkit::setTextColour(Control control, ColourRef colour) {
     ControlAdapter* c = this->control(control);
     if (!c) {
         return;
@@ -188,8 +189,9 @@ void Toolkit::setTextColour(Control control, int colour) {
     c->colour = colour;
     QWidget* w = c->widget();
     QPalette colours = w->palette();
-    const QColor shown =
-        colour == -1 ? QApplication::palette(w).color(QPalette::WindowText) : fromColourRef(colour);
+    const QColor shown = colour == defaultColour
+                             ? QApplication::palette(w).color(QPalette::WindowText)
+                             : fromColourRef(colour);
     colours.setColor(QPalette::Active, QPalette::WindowText, shown);
     colours.setColor(QPalette::Inactive, QPalette::WindowText, shown);
     w->setPalette(colours);

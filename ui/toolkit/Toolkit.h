@@ -135,12 +135,12 @@ public:
     // Runs inside the wait that delivers a click on a column title, before any event of it.
     void setHeaderClickHook(Control list, std::function<void(int column)> hook);
 
-    // The one font, from the application's font.
-    void makeFont(int font, int points, bool bold);
-    void setFont(Control control, int font);
-    // Colours are 0x00BBGGRR; -1 is the window system's default text colour.
-    int textColour(Control control) const;
-    void setTextColour(Control control, int colour);
+    // A font in the application's face, made anew with each call.
+    void makeFont(FontNumber font, int points, bool bold);
+    void setFont(Control control, FontNumber font);
+    // What was set last, defaultColour when nothing was.
+    ColourRef textColour(Control control) const;
+    void setTextColour(Control control, ColourRef colour);
 
     // Pictures by number. A null picture is no picture.
     QImage& picture(int number) { return pictures_[number]; }
@@ -171,7 +171,7 @@ private:
     EventQueue events_;
     std::map<WindowNumber, std::unique_ptr<Window>> windows_;
     std::array<ControlAdapter*, controlCount> controls_{}; // owned by their window's record
-    std::map<int, std::unique_ptr<QFont>> fonts_;
+    std::map<FontNumber, std::unique_ptr<QFont>> fonts_;
     std::map<int, QImage> pictures_;
     std::unique_ptr<InputWatcher> watcher_;
 };
