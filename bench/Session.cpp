@@ -66,7 +66,7 @@ int Session::rows() {
 }
 
 bool Session::pictureShown() {
-    return !app_.toolkit().picture(previewPicture).isNull();
+    return !app_.toolkit().picture(PictureNumber::Preview).isNull();
 }
 
 QTableView* Session::list() {

@@ -89,7 +89,7 @@ void buildMainWindow(toolkit::Toolkit& tk) {
             tk.setText(Control::FoundDatePicker, "%dd.%mm.%yyyy");
             break;
         case Control::PictureView:
-            tk.setState(Control::PictureView, previewPicture);
+            tk.showPicture(Control::PictureView, PictureNumber::Preview);
             break;
         default:
             break;

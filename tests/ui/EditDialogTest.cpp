@@ -158,7 +158,7 @@ TEST_F(EditDialogTest, BrowseFillsThePathFieldOnly) {
     clickRow(0);
     dialogs.cancelFile();
     dialogs.answerFile(QStringLiteral("/bilder/neu.png"));
-    const QImage before = app->toolkit().picture(previewPicture);
+    const QImage before = app->toolkit().picture(PictureNumber::Preview);
     edit({[&] { QTest::mouseClick(widget(Control::EditBrowseButton), Qt::LeftButton); },
           [&] {
               EXPECT_EQ(shownText(Control::EditImagePathField), QStringLiteral("a.png"))
@@ -166,7 +166,7 @@ TEST_F(EditDialogTest, BrowseFillsThePathFieldOnly) {
           },
           [&] { QTest::mouseClick(widget(Control::EditBrowseButton), Qt::LeftButton); }});
     EXPECT_EQ(record(0).imagePath(), "/bilder/neu.png");
-    EXPECT_EQ(app->toolkit().picture(previewPicture), before) << "no picture is loaded";
+    EXPECT_EQ(app->toolkit().picture(PictureNumber::Preview), before) << "no picture is loaded";
     ASSERT_EQ(dialogs.fileRequests().size(), 2u);
     EXPECT_EQ(dialogs.fileRequests()[0].title, QStringLiteral("Bild laden"));
     EXPECT_EQ(dialogs.fileRequests()[0].filter, QStringLiteral("Pünngs (*.png)|*.png"));

@@ -167,11 +167,11 @@ private:
 // Its state is the number of the picture it shows; a released picture shows as none.
 class PictureViewControl : public ControlAdapter {
 public:
-    PictureViewControl(const Making& making, const std::map<int, QImage>& pictures)
+    PictureViewControl(const Making& making, const std::map<PictureNumber, QImage>& pictures)
         : ControlAdapter(new PictureView(making.parent), making),
           view_(static_cast<PictureView*>(widget())), pictures_(pictures) {}
     void setState(int state) override {
-        const auto found = pictures_.find(state);
+        const auto found = pictures_.find(static_cast<PictureNumber>(state));
         if (found == pictures_.end() || found->second.isNull()) {
             view_->clearPicture();
         } else {
@@ -181,7 +181,7 @@ public:
 
 private:
     PictureView* view_;
-    const std::map<int, QImage>& pictures_;
+    const std::map<PictureNumber, QImage>& pictures_;
 };
 
 class ProgressBarControl : public ControlAdapter {
@@ -261,7 +261,7 @@ private:
 };
 
 std::unique_ptr<ControlAdapter> makeAdapter(const ControlAdapter::Making& making,
-                                            const std::map<int, QImage>& pictures) {
+                                            const std::map<PictureNumber, QImage>& pictures) {
     switch (making.wanted.kind) {
     case ControlKind::ListView:
         return std::make_unique<ListViewControl>(making);
@@ -301,7 +301,7 @@ ControlAdapter::ControlAdapter(QWidget* widget, const Making& making)
 
 std::unique_ptr<ControlAdapter> makeControl(const ControlSpec& wanted, QWidget* parent,
                                             EventQueue& events, InputWatcher& watcher,
-                                            const std::map<int, QImage>& pictures) {
+                                            const std::map<PictureNumber, QImage>& pictures) {
     const ControlAdapter::Making making{wanted, parent, events};
     std::unique_ptr<ControlAdapter> control = makeAdapter(making, pictures);
     QWidget* widget = control->widget();

@@ -76,6 +76,6 @@ private:
 // with it. A picture view shows pictures from the given numbered set.
 std::unique_ptr<ControlAdapter> makeControl(const ControlSpec& wanted, QWidget* parent,
                                             EventQueue& events, InputWatcher& watcher,
-                                            const std::map<int, QImage>& pictures);
+                                            const std::map<PictureNumber, QImage>& pictures);
 
 } // namespace dovra::toolkit

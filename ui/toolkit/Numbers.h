@@ -89,7 +89,9 @@ enum class FontNumber : int {
     Notice = 46, // StatusText's in notice mode and after it: the only one
 };
 
-// The picture shown in PictureView.
-inline constexpr int previewPicture = 0;
+// The pictures the program keeps, by number.
+enum class PictureNumber : int {
+    Preview = 0, // shown in PictureView
+};
 
 } // namespace dovra

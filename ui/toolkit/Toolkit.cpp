@@ -197,8 +197,8 @@ void Toolkit::setTextColour(Control control, ColourRef colour) {
     w->setPalette(colours);
 }
 
-void Toolkit::showPicture(Control view, int number) {
-    setState(view, number);
+void Toolkit::showPicture(Control view, PictureNumber number) {
+    setState(view, static_cast<int>(number));
 }
 
 void Toolkit::repaintNow(std::initializer_list<Control> controls) {

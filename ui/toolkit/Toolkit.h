@@ -143,8 +143,8 @@ public:
     void setTextColour(Control control, ColourRef colour);
 
     // Pictures by number. A null picture is no picture.
-    QImage& picture(int number) { return pictures_[number]; }
-    void showPicture(Control view, int number); // a released picture shows as none
+    QImage& picture(PictureNumber number) { return pictures_[number]; }
+    void showPicture(Control view, PictureNumber number); // a released picture shows as none
 
     // What a screen reader announces for a control. A label named so says what it shows, and
     // its text follows as the description.
@@ -172,7 +172,7 @@ private:
     std::map<WindowNumber, std::unique_ptr<Window>> windows_;
     std::array<ControlAdapter*, controlCount> controls_{}; // owned by their window's record
     std::map<FontNumber, std::unique_ptr<QFont>> fonts_;
-    std::map<int, QImage> pictures_;
+    std::map<PictureNumber, QImage> pictures_;
     std::unique_ptr<InputWatcher> watcher_;
 };
 
