@@ -30,7 +30,7 @@ void sortRows(Program& program) {
         const int value = static_cast<int>(pass * 100 / n);
         if (value != shown) {
             shown = value;
-            tk.setState(Control::ProgressBar, value);
+            tk.setProgress(Control::ProgressBar, value);
         }
     };
     const CapCollection& collection = program.collection;
@@ -86,7 +86,7 @@ void sortRows(Program& program) {
         // last record current, once is enough for that.
         refreshStatistics(program);
     }
-    tk.setState(Control::ProgressBar, 0);
+    tk.setProgress(Control::ProgressBar, 0);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace dovra {
 
 void refreshList(Program& program, const StatisticsFigures* wholeCollection) {
     toolkit::Toolkit& tk = program.toolkit;
-    const int countryEntry = tk.state(Control::CountryBox);
+    const int countryEntry = tk.currentEntry(Control::CountryBox);
     const std::string country =
         countryEntry >= 0 ? tk.entryText(Control::CountryBox, countryEntry) : std::string();
     const bool byCountry = countryEntry >= 0 && country != allCountries;
@@ -61,11 +61,11 @@ void handleFilterEvent(Program& program) {
 }
 
 CapRecord* recordOfSelectedRow(Program& program) {
-    const int row = program.toolkit.state(Control::RecordList);
+    const int row = program.toolkit.selectedRow(Control::RecordList);
     if (row < 0) {
         return nullptr;
     }
-    return program.collection.selectAt(program.toolkit.entryData(Control::RecordList, row));
+    return program.collection.selectAt(program.toolkit.rowData(Control::RecordList, row));
 }
 
 } // namespace dovra

@@ -47,7 +47,7 @@ void browseForPicture(Program& program) {
 }
 
 void previewSelectedRow(Program& program) {
-    if (program.toolkit.state(Control::RecordList) < 0) {
+    if (program.toolkit.selectedRow(Control::RecordList) < 0) {
         return;
     }
     showStatus(program, texts::picture::kLoading);

@@ -95,7 +95,7 @@ int childOpen(int argc, char** argv, const char* file) {
     });
     // Peak kilobytes, rows shown, milliseconds.
     std::printf("%ld %d %.1f\n", peakResidentKilobytes(::getpid()),
-                app.toolkit().entryCount(Control::RecordList), elapsed);
+                app.toolkit().rowCount(Control::RecordList), elapsed);
     std::fflush(stdout);
     return 0;
 }

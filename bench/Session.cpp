@@ -62,7 +62,7 @@ void Session::release(Control control) {
 }
 
 int Session::rows() {
-    return app_.toolkit().entryCount(Control::RecordList);
+    return app_.toolkit().rowCount(Control::RecordList);
 }
 
 bool Session::pictureShown() {

@@ -83,7 +83,7 @@ void buildMainWindow(toolkit::Toolkit& tk) {
             break;
         case Control::CountryBox:
             tk.addEntry(Control::CountryBox, 0, allCountries);
-            tk.setState(Control::CountryBox, 0);
+            tk.selectEntry(Control::CountryBox, 0);
             break;
         case Control::FoundDatePicker:
             tk.setText(Control::FoundDatePicker, "%dd.%mm.%yyyy");

@@ -59,10 +59,10 @@ TEST_F(ControlEventsTest, WhatTheProgramDoesRaisesNothing) {
     tk.setText(Control::NameField, "x");
     tk.setText(Control::SetNumberField, "7");
     tk.addEntry(Control::CountryBox, -1, "Belgien");
-    tk.setState(Control::CountryBox, 1);
+    tk.selectEntry(Control::CountryBox, 1);
     tk.setText(Control::DamageEditor, "d");
     tk.setText(Control::FoundDatePicker, "");
-    tk.setState(Control::ProgressBar, 50);
+    tk.setProgress(Control::ProgressBar, 50);
     addRecords({"1;1;1;Pils;;Belgien;;"});
     widget(Control::NameField)->setFocus();
     takeAll();
@@ -108,11 +108,12 @@ TEST_F(ControlEventsTest, RecordListClicksSelectionsAndDrags) {
 
     QTest::keyClick(widget(Control::RecordList), Qt::Key_Down);
     EXPECT_EQ(takeAll(), Events{control(Control::RecordList)}) << "a row selected by keyboard";
-    EXPECT_EQ(app->toolkit().state(Control::RecordList), 1);
+    EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), 1);
 
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 5));
     EXPECT_EQ(takeAll(), Events{control(Control::RecordList)}) << "a click on empty space";
-    EXPECT_EQ(app->toolkit().state(Control::RecordList), -1) << "which leaves no row selected";
+    EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), -1)
+        << "which leaves no row selected";
 
     QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(2));
     takeAll();
@@ -121,7 +122,7 @@ TEST_F(ControlEventsTest, RecordListClicksSelectionsAndDrags) {
     QApplication::sendEvent(viewport, &move);
     QApplication::sendEvent(viewport, &move);
     EXPECT_EQ(takeAll(), Events{control(Control::RecordList)}) << "one drag start";
-    EXPECT_EQ(app->toolkit().state(Control::RecordList), 2)
+    EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), 2)
         << "dragging does not move the selection";
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(0));
 }

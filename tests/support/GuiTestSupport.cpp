@@ -114,8 +114,8 @@ QPoint ProgramTest::rowCentre(int row) {
 
 std::vector<std::int32_t> ProgramTest::rowData() {
     std::vector<std::int32_t> data;
-    for (int row = 0; row < app->toolkit().entryCount(Control::RecordList); ++row) {
-        data.push_back(app->toolkit().entryData(Control::RecordList, row));
+    for (int row = 0; row < app->toolkit().rowCount(Control::RecordList); ++row) {
+        data.push_back(app->toolkit().rowData(Control::RecordList, row));
     }
     return data;
 }
@@ -152,9 +152,8 @@ void ProgramTest::clickColumnTitle(int column) {
 std::vector<std::string> ProgramTest::shownNames() {
     std::vector<std::string> names;
     toolkit::Toolkit& tk = app->toolkit();
-    for (int row = 0; row < tk.entryCount(Control::RecordList); ++row) {
-        names.push_back(
-            toolkit::toQString(tk.entryText(Control::RecordList, row, 3)).toStdString());
+    for (int row = 0; row < tk.rowCount(Control::RecordList); ++row) {
+        names.push_back(toolkit::toQString(tk.cellText(Control::RecordList, row, 3)).toStdString());
     }
     return names;
 }

@@ -90,7 +90,7 @@ TEST_F(EditDialogTest, ANameChangeShowsInTheListAndCountsAsAChange) {
     EXPECT_EQ(app->program().collection.currentPosition(), 2) << "the refresh walked";
     EXPECT_EQ(record(0).name(), "Pilsner Urquell");
     EXPECT_EQ(shownNames()[0], "Pilsner Urquell");
-    EXPECT_EQ(app->toolkit().state(Control::RecordList), -1);
+    EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), -1);
     EXPECT_EQ(text(Control::TotalNumberField), "1");
     EXPECT_EQ(text(Control::StatusText), status);
     EXPECT_TRUE(app->program().modified) << "quitting will offer to save the edit";
@@ -227,6 +227,7 @@ TEST_F(EditDialogTest, ItsControlsAreGoneOnceItIsClosed) {
     edit({[&] {
         ASSERT_NE(tk.widget(Control::EditNameField), nullptr);
         EXPECT_EQ(tk.text(Control::EditNameField), "Pils") << "read while it is open";
+        EXPECT_TRUE(tk.date(Control::EditFoundDatePicker).isValid());
         tk.setTextColour(Control::EditNameField, ColourRef{0x0000FF});
         EXPECT_EQ(tk.textColour(Control::EditNameField), ColourRef{0x0000FF});
     }});
@@ -236,12 +237,11 @@ TEST_F(EditDialogTest, ItsControlsAreGoneOnceItIsClosed) {
         SCOPED_TRACE(number(control));
         EXPECT_EQ(tk.widget(control), nullptr);
         EXPECT_EQ(tk.text(control), "");
-        EXPECT_EQ(tk.state(control), -1);
-        EXPECT_EQ(tk.entryCount(control), 0);
         EXPECT_EQ(tk.textColour(control), defaultColour);
         tk.setText(control, "x"); // nothing to write to, and nothing breaks
-        tk.setState(control, 1);
     }
+    EXPECT_FALSE(tk.date(Control::EditFoundDatePicker).isValid());
+    tk.setDate(Control::EditFoundDatePicker, QDate(2001, 2, 3));
     clickRow(0);
     edit({[&] {
         EXPECT_EQ(tk.textColour(Control::EditNameField), defaultColour)

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,23 +105,38 @@ public:
     void createControl(const ControlSpec& wanted);
     void setListColumns(Control list, const std::vector<ListColumn>& columns, CellText cellText);
 
-    // The control operations the program uses. Texts are Windows-1252.
+    // The control operations the program uses. Texts are Windows-1252. A control whose window
+    // is closed reads as none (no text, no row, no entry, no date, -1 for a value), and what is
+    // set on it goes nowhere.
     void setText(Control control, std::string_view text);
     std::string text(Control control) const;
-    int state(Control control) const;
-    void setState(Control control, int state);
-    int entryCount(Control control) const;
-    void addEntry(Control control, int index, std::string_view text);
-    // Takes back the entries from that index on: for a command that cannot finish.
-    void removeEntriesFrom(Control control, int index);
-    std::string entryText(Control control, int entry) const;
-    const std::vector<std::string>& entryTexts(Control control) const;
     void enable(Control control, bool enabled);
+
+    // From here down to showPicture, each call belongs to one kind of control. One made on a
+    // control of another kind is a fault of the program: it stops there, with a message that
+    // names the call and the control.
+
+    // A drop-down list's entries, whole, in the order they were added, and the one chosen.
+    int currentEntry(Control box) const; // -1 when none is
+    void selectEntry(Control box, int entry);
+    int entryCount(Control box) const;
+    void addEntry(Control box, int index, std::string_view text); // at the end for -1
+    // Takes back the entries from that index on: for a command that cannot finish.
+    void removeEntriesFrom(Control box, int index);
+    std::string entryText(Control box, int entry) const;
+    const std::vector<std::string>& entryTexts(Control box) const;
+
     // The date a date picker holds.
     QDate date(Control picker) const;
     void setDate(Control picker, const QDate& date);
 
-    // RecordList's rows.
+    // A progress bar's value, 0 to 100. A new one is on the screen before setProgress returns.
+    int progress(Control bar) const;
+    void setProgress(Control bar, int value);
+
+    // A list view's rows.
+    int selectedRow(Control list) const; // -1 when none is
+    int rowCount(Control list) const;
     void setRowRecord(Control list, RowRecord rowRecord); // where rows find their records
     void setRows(Control list, ListRows rows);            // replaces all, none selected
     // Rows 0 to count - 1 showing the records at positions 0 to count - 1, made only when asked
@@ -128,8 +144,8 @@ public:
     void setRowsInOrder(Control list, std::int32_t count);
     // Empty, with room left by earlier rows: the next setRows should be made in it.
     ListRows takeSpareRows(Control list);
-    std::string entryText(Control list, int row, int column) const;
-    std::int32_t entryData(Control list, int row) const;
+    std::string cellText(Control list, int row, int column) const; // whole
+    std::int32_t rowData(Control list, int row) const;
     const ListRows& rows(Control list) const;
     void permuteRows(Control list, std::span<const std::uint32_t> order);
     // Runs inside the wait that delivers a click on a column title, before any event of it.
@@ -165,7 +181,10 @@ private:
     struct Window;
     // nullptr for a number no open window holds.
     ControlAdapter* control(Control control) const;
-    RecordListView* listView(Control list) const;
+    // The same for a control of one kind; the program stops when it is of another.
+    template <class Kind>
+    Kind* controlOf(Control control,
+                    std::source_location call = std::source_location::current()) const;
 
     Dialogs& dialogs_;
     EventQueue events_;

@@ -121,7 +121,7 @@ void Toolkit::createControl(const ControlSpec& wanted) {
         return;
     }
     Window& record = *found->second;
-    record.controls.push_back(makeControl(wanted, record.area, events_, *watcher_, pictures_));
+    record.controls.push_back(makeControl(wanted, record.area, events_, *watcher_));
     controls_[static_cast<std::size_t>(number(wanted.number))] = record.controls.back().get();
 }
 

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(RecordListModelTest, EveryRowChangeKeepsTheContract) {
     addRecords({"3;1;1;Pils;;Belgien;;", "1;2;2;Export;;Dänemark;;", "2;1;3;Alt;;Belgien;;"});
-    EXPECT_EQ(app->toolkit().entryCount(Control::RecordList), 3);
+    EXPECT_EQ(app->toolkit().rowCount(Control::RecordList), 3);
 
     type(Control::NameField, QStringLiteral("l"));
     EXPECT_TRUE(pump());
