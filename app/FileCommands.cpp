@@ -166,7 +166,7 @@ void openCollectionFile(Program& program) {
         try {
             refreshList(program);
         } catch (const std::bad_alloc&) {
-            tk.setRows(Control::RecordList, {}); // no row may show a record that is gone
+            tk.clearRows(Control::RecordList); // no row may show a record that is gone
         }
         collection.selectAt(positionBefore);
         tk.setProgress(Control::ProgressBar, 0);

@@ -29,28 +29,26 @@ void refreshList(Program& program, const StatisticsFigures* wholeCollection) {
         showStatistics(program, *wholeCollection);
         return;
     }
-    toolkit::ListRows rows = tk.takeSpareRows(Control::RecordList);
-    if (rows.capacity() < count) {
-        // Room for the records added one by one later, so that each add reuses it too.
-        rows.reserve(count + count / 16);
-    }
     // The statistics are counted in the same walk: a million records are read once, not twice.
     StatisticsTally statistics({});
-    std::int32_t position = 0;
-    program.collection.reset();
-    while (const CapRecord* record = program.collection.next()) {
-        // Only the texts a filter asks for: this walk runs at every keystroke.
-        statistics.addAtEnd(record->setNumber(), record->capNumber(), !record->damage().empty());
-        const bool shown = (!bySet || record->setNumber() == set) &&
-                           (!byCountry || record->country() == country) &&
-                           (name.empty() || record->name().find(name) != std::string_view::npos);
-        if (shown) {
-            rows.push_back({position});
-        }
-        ++position;
-    }
     // One model reset replaces every row; no row is selected afterwards.
-    tk.setRows(Control::RecordList, std::move(rows));
+    tk.setRows(Control::RecordList, count, [&](toolkit::RowBuilder& rows) {
+        std::int32_t position = 0;
+        program.collection.reset();
+        while (const CapRecord* record = program.collection.next()) {
+            // Only the texts a filter asks for: this walk runs at every keystroke.
+            statistics.addAtEnd(record->setNumber(), record->capNumber(),
+                                !record->damage().empty());
+            const bool shown =
+                (!bySet || record->setNumber() == set) &&
+                (!byCountry || record->country() == country) &&
+                (name.empty() || record->name().find(name) != std::string_view::npos);
+            if (shown) {
+                rows.add(position);
+            }
+            ++position;
+        }
+    });
     showStatistics(program, statistics.figures());
 }
 

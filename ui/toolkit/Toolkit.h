@@ -138,12 +138,14 @@ public:
     int selectedRow(Control list) const; // -1 when none is
     int rowCount(Control list) const;
     void setRowRecord(Control list, RowRecord rowRecord); // where rows find their records
-    void setRows(Control list, ListRows rows);            // replaces all, none selected
+    // Replaces every row with the rows fill adds, none selected. fill gets room for expected
+    // rows, the most there can be, in memory the list kept from earlier rows where it is
+    // enough.
+    void setRows(Control list, std::size_t expected, const RowFill& fill);
+    void clearRows(Control list);
     // Rows 0 to count - 1 showing the records at positions 0 to count - 1, made only when asked
     // for: what setRows does with those rows, without touching 4 bytes a row.
     void setRowsInOrder(Control list, std::int32_t count);
-    // Empty, with room left by earlier rows: the next setRows should be made in it.
-    ListRows takeSpareRows(Control list);
     std::string cellText(Control list, int row, int column) const; // whole
     std::int32_t rowData(Control list, int row) const;
     const ListRows& rows(Control list) const;

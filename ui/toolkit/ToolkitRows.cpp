@@ -39,10 +39,17 @@ void Toolkit::setRowRecord(Control list, RowRecord rowRecord) {
     }
 }
 
-void Toolkit::setRows(Control list, ListRows rows) {
+void Toolkit::setRows(Control list, std::size_t expected, const RowFill& fill) {
     EventQueue::Silence silence(events_);
     if (auto* c = controlOf<ListViewControl>(list)) {
-        c->model().setRows(std::move(rows));
+        c->model().setRows(expected, fill);
+    }
+}
+
+void Toolkit::clearRows(Control list) {
+    EventQueue::Silence silence(events_);
+    if (auto* c = controlOf<ListViewControl>(list)) {
+        c->model().clearRows();
     }
 }
 
@@ -51,11 +58,6 @@ void Toolkit::setRowsInOrder(Control list, std::int32_t count) {
     if (auto* c = controlOf<ListViewControl>(list)) {
         c->model().setRowsInOrder(count);
     }
-}
-
-ListRows Toolkit::takeSpareRows(Control list) {
-    auto* c = controlOf<ListViewControl>(list);
-    return c ? c->model().takeSpareRows() : ListRows();
 }
 
 std::string Toolkit::cellText(Control list, int row, int column) const {
