@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
@@ -130,11 +129,31 @@ TEST_F(ControlEventsTest, RecordListClicksSelectionsAndDrags) {
 TEST_F(ControlEventsTest, ButtonsMenuAndCloseBoxes) {
     click(Control::AddButton);
     EXPECT_EQ(takeAll(), Events{control(Control::AddButton)});
-    auto* main = qobject_cast<QMainWindow*>(app->toolkit().window(WindowNumber::Main));
-    main->menuBar()->actions()[0]->menu()->actions()[1]->trigger();
+    app->toolkit().menuBar(WindowNumber::Main)->actions()[0]->menu()->actions()[1]->trigger();
     EXPECT_EQ(takeAll(), Events{(Event{Event::Kind::Menu, number(MenuItem::Save)})});
-    main->close();
+    app->toolkit().window(WindowNumber::Main)->close();
     EXPECT_EQ(takeAll(), Events{(Event{Event::Kind::Close, number(WindowNumber::Main)})});
+}
+
+// Menus beyond "Datei" are ordinary Qt in the same menu bar: their actions run by their shortcut
+// and raise no program event, while "Datei" raises its numbered events as before.
+TEST_F(ControlEventsTest, MenusBesideDateiAreOrdinaryQtAndRaiseNoEvents) {
+    QMenuBar* bar = app->toolkit().menuBar(WindowNumber::Main);
+    ASSERT_NE(bar, nullptr);
+    QAction* action = bar->addMenu(QStringLiteral("Weiteres"))->addAction(QStringLiteral("Etwas"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    int triggered = 0;
+    QObject::connect(action, &QAction::triggered, bar, [&triggered] { ++triggered; });
+    widget(Control::NameField)->setFocus();
+    takeAll();
+    QTest::keyClick(widget(Control::NameField), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 1);
+    EXPECT_TRUE(takeAll().empty());
+    EXPECT_EQ(text(Control::NameField), "") << "the shortcut is no keystroke for the field";
+
+    chooseMenu(MenuItem::Open);
+    EXPECT_EQ(takeAll(), Events{(Event{Event::Kind::Menu, number(MenuItem::Open)})});
+    EXPECT_EQ(app->toolkit().menuBar(WindowNumber::Edit), nullptr) << "no window, no menu bar";
 }
 
 TEST_F(ControlEventsTest, HeaderClicksRunTheHookInsideTheWait) {

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -50,8 +49,8 @@ QString ProgramTest::shownText(Control control) {
 }
 
 void ProgramTest::chooseMenu(MenuItem item) {
-    auto* main = qobject_cast<QMainWindow*>(app->toolkit().window(WindowNumber::Main));
-    for (QAction* action : main->menuBar()->actions().front()->menu()->actions()) {
+    QMenuBar* bar = app->toolkit().menuBar(WindowNumber::Main);
+    for (QAction* action : bar->actions().front()->menu()->actions()) {
         if (!action->isSeparator() && action->data().toInt() == number(item)) {
             action->trigger();
             return;

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QFont;
+class QMenuBar;
 class QWidget;
 
 namespace dovra::toolkit {
@@ -100,8 +101,12 @@ public:
     // Windows and what they hold. A control goes into a window that is open.
     void openWindow(WindowNumber window, const WindowSpec& wanted);
     void closeWindow(WindowNumber window); // its controls go with it, and all said about them
+    // A menu of numbered items: choosing one raises its menu event.
     void attachMenu(WindowNumber window, const QString& title,
                     const std::vector<MenuEntry>& entries);
+    // The window's menu bar, nullptr for a window without one. Menus beyond the numbered ones
+    // go here as ordinary Qt menus and actions, which raise no events of their own.
+    QMenuBar* menuBar(WindowNumber window) const;
     void createControl(const ControlSpec& wanted);
     void setListColumns(Control list, const std::vector<ListColumn>& columns, CellText cellText);
 

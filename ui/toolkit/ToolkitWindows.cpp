@@ -149,6 +149,11 @@ void Toolkit::attachMenu(WindowNumber number, const QString& title,
     main->layout()->activate();
 }
 
+QMenuBar* Toolkit::menuBar(WindowNumber number) const {
+    auto* main = qobject_cast<QMainWindow*>(window(number));
+    return main ? main->menuBar() : nullptr;
+}
+
 QWidget* Toolkit::window(WindowNumber number) const {
     const auto found = windows_.find(number);
     return found == windows_.end() ? nullptr : found->second->top.get();
