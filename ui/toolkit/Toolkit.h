@@ -108,7 +108,6 @@ public:
     // go here as ordinary Qt menus and actions, which raise no events of their own.
     QMenuBar* menuBar(WindowNumber window) const;
     void createControl(const ControlSpec& wanted);
-    void setListColumns(Control list, const std::vector<ListColumn>& columns, CellText cellText);
 
     // The control operations the program uses. Texts are Windows-1252. A control whose window
     // is closed reads as none (no text, no row, no entry, no date, -1 for a value), and what is
@@ -118,7 +117,7 @@ public:
     void enable(Control control, bool enabled);
 
     // From here down to showPicture, each call belongs to one kind of control. One made on a
-    // control of another kind is a fault of the program: it stops there, with a message that
+    // control of another kind is a fault of the program, which stops there with a message that
     // names the call and the control.
 
     // A drop-down list's entries, whole, in the order they were added, and the one chosen.
@@ -139,7 +138,8 @@ public:
     int progress(Control bar) const;
     void setProgress(Control bar, int value);
 
-    // A list view's rows.
+    // A list view's columns and rows.
+    void setListColumns(Control list, const std::vector<ListColumn>& columns, CellText cellText);
     int selectedRow(Control list) const; // -1 when none is
     int rowCount(Control list) const;
     void setRowRecord(Control list, RowRecord rowRecord); // where rows find their records
@@ -158,6 +158,9 @@ public:
     // Runs inside the wait that delivers a click on a column title, before any event of it.
     void setHeaderClickHook(Control list, std::function<void(int column)> hook);
 
+    // A picture view shows one of the pictures below; a released picture shows as none.
+    void showPicture(Control view, PictureNumber number);
+
     // A font in the application's face, made anew with each call.
     void makeFont(FontNumber font, int points, bool bold);
     void setFont(Control control, FontNumber font);
@@ -167,7 +170,6 @@ public:
 
     // Pictures by number. A null picture is no picture.
     QImage& picture(PictureNumber number) { return pictures_[number]; }
-    void showPicture(Control view, PictureNumber number); // a released picture shows as none
 
     // What a screen reader announces for a control. A label named so says what it shows, and
     // its text follows as the description.
