@@ -19,7 +19,7 @@ using toolkit::Event;
 
 App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
     toolkit::initialiseWindowSystem();
-    program_.toolkit.picture(previewPicture) = picture::defaultPicture();
+    program_.toolkit.picture(PictureNumber::Preview) = picture::defaultPicture();
     buildMainWindow(program_.toolkit);
     // A row's data is its record's position in the collection.
     program_.toolkit.setRowRecord(Control::RecordList, [this](std::int32_t position) {

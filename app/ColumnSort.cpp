@@ -28,7 +28,7 @@ void sortRows(Program& program) {
         const int value = static_cast<int>(pass * 100 / n);
         if (value != shown) {
             shown = value;
-            tk.setState(Control::ProgressBar, value);
+            tk.setProgress(Control::ProgressBar, value);
         }
     };
     // Every row shows a record of the collection, as each change of it refreshes the list; a
@@ -55,7 +55,7 @@ void sortRows(Program& program) {
         // statistics would (their figures cannot change): an add that follows goes to the end.
         program.collection.selectLast();
     }
-    tk.setState(Control::ProgressBar, 0);
+    tk.setProgress(Control::ProgressBar, 0);
 }
 
 } // namespace

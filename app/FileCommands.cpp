@@ -85,7 +85,7 @@ CapCollection::Taken loadCollectionFile(Program& program, int descriptor, std::u
     QElapsedTimer sinceShown;
     sinceShown.start();
     std::uint32_t lines = 0;
-    int shownProgress = tk.state(Control::ProgressBar);
+    int shownProgress = tk.progress(Control::ProgressBar);
     // The first count of bytes that shows `percent`, so that the bar moves exactly where the
     // division would move it.
     const auto firstByteOf = [size](int percent) -> std::uint64_t {
@@ -107,7 +107,7 @@ CapCollection::Taken loadCollectionFile(Program& program, int descriptor, std::u
         if (consumed >= nextProgressAt) {
             const int progress = size > 0 ? static_cast<int>(consumed * 100 / size) : 0;
             if (progress != shownProgress) {
-                tk.setState(Control::ProgressBar, progress);
+                tk.setProgress(Control::ProgressBar, progress);
                 shownProgress = progress;
             }
             nextProgressAt = firstByteOf(progress + 1);
@@ -166,16 +166,16 @@ void openCollectionFile(Program& program) {
         try {
             refreshList(program);
         } catch (const std::bad_alloc&) {
-            tk.setRows(Control::RecordList, {}); // no row may show a record that is gone
+            tk.clearRows(Control::RecordList); // no row may show a record that is gone
         }
         collection.selectAt(positionBefore);
-        tk.setState(Control::ProgressBar, 0);
+        tk.setProgress(Control::ProgressBar, 0);
         enterNoticeMode(program, texts::file::kTooLarge);
         return;
     }
     ::close(descriptor);
     showStatus(program, texts::file::kOpened);
-    tk.setState(Control::ProgressBar, 0);
+    tk.setProgress(Control::ProgressBar, 0);
 }
 
 bool saveCollectionFile(Program& program) {

@@ -33,7 +33,7 @@ struct Program {
     // Loads the preview's pictures; a second ask for the same file in the same turn of the
     // loop (a click raises two events) reuses the first load.
     picture::PictureLoader pictureLoader;
-    std::int32_t savedTextColour = 0; // StatusText's colour to return to after a notice
+    ColourRef savedTextColour{0}; // StatusText's colour to return to after a notice: black
     // The texts of CountryBox's entries, so a file of a million lines looks each country up once.
     std::unordered_set<std::string> countryEntries;
 };

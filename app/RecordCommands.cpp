@@ -44,7 +44,7 @@ void addRecord(Program& program) {
 
 void deleteRecord(Program& program) {
     showStatus(program, texts::record::kDeleting);
-    if (program.toolkit.state(Control::RecordList) < 0) {
+    if (program.toolkit.selectedRow(Control::RecordList) < 0) {
         enterNoticeMode(program, texts::record::kNoneSelected);
         return;
     }
@@ -66,7 +66,7 @@ void deleteRecord(Program& program) {
 void resetForm(Program& program) {
     toolkit::Toolkit& tk = program.toolkit;
     showStatus(program, texts::record::kResetting);
-    tk.setState(Control::CountryBox, 0);
+    tk.selectEntry(Control::CountryBox, 0);
     for (const Control field :
          {Control::SetNumberField, Control::CapNumberField, Control::FoundDatePicker,
           Control::NameField, Control::ImagePathField, Control::DamageEditor}) {

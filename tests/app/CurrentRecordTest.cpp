@@ -37,7 +37,7 @@ public:
 
     void previewB() {
         clickRow(1);
-        ASSERT_EQ(app->toolkit().state(Control::RecordList), 1);
+        ASSERT_EQ(app->toolkit().selectedRow(Control::RecordList), 1);
         ASSERT_EQ(app->program().collection.currentPosition(), 1);
     }
     void add() {
@@ -55,7 +55,7 @@ public:
         auto* list = widget<QTableView>(Control::RecordList);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(row));
         EXPECT_TRUE(pump());
-        ASSERT_EQ(app->toolkit().state(Control::RecordList), -1);
+        ASSERT_EQ(app->toolkit().selectedRow(Control::RecordList), -1);
     }
     // A letter and its deletion: two refreshes of the list, and the filter is as it was.
     void typeAndDeleteALetter() {

@@ -106,7 +106,7 @@ protected:
         const std::string found = differences({
             {text(Control::StatusText), cp("Datei geöffnet.\r\nBereit.")},
             {std::to_string(app->program().collection.count()), std::to_string(lines)},
-            {std::to_string(app->toolkit().entryCount(Control::RecordList)), std::to_string(lines)},
+            {std::to_string(app->toolkit().rowCount(Control::RecordList)), std::to_string(lines)},
         });
         std::fputs(found.c_str(), stderr);
         std::_Exit(found.empty() ? 0 : 1);

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -51,8 +50,8 @@ QString ProgramTest::shownText(Control control) {
 }
 
 void ProgramTest::chooseMenu(MenuItem item) {
-    auto* main = qobject_cast<QMainWindow*>(app->toolkit().window(WindowNumber::Main));
-    for (QAction* action : main->menuBar()->actions().front()->menu()->actions()) {
+    QMenuBar* bar = app->toolkit().menuBar(WindowNumber::Main);
+    for (QAction* action : bar->actions().front()->menu()->actions()) {
         if (!action->isSeparator() && action->data().toInt() == number(item)) {
             action->trigger();
             return;
@@ -115,8 +114,8 @@ QPoint ProgramTest::rowCentre(int row) {
 
 std::vector<std::int32_t> ProgramTest::rowData() {
     std::vector<std::int32_t> data;
-    for (int row = 0; row < app->toolkit().entryCount(Control::RecordList); ++row) {
-        data.push_back(app->toolkit().entryData(Control::RecordList, row));
+    for (int row = 0; row < app->toolkit().rowCount(Control::RecordList); ++row) {
+        data.push_back(app->toolkit().rowData(Control::RecordList, row));
     }
     return data;
 }
@@ -153,9 +152,8 @@ void ProgramTest::clickColumnTitle(int column) {
 std::vector<std::string> ProgramTest::shownNames() {
     std::vector<std::string> names;
     toolkit::Toolkit& tk = app->toolkit();
-    for (int row = 0; row < tk.entryCount(Control::RecordList); ++row) {
-        names.push_back(
-            toolkit::toQString(tk.entryText(Control::RecordList, row, 3)).toStdString());
+    for (int row = 0; row < tk.rowCount(Control::RecordList); ++row) {
+        names.push_back(toolkit::toQString(tk.cellText(Control::RecordList, row, 3)).toStdString());
     }
     return names;
 }

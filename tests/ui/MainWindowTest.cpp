@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, EveryControlAtItsPlaceWithItsInitialText) {
     EXPECT_EQ(widget<QPlainTextEdit>(Control::DamageEditor)->toPlainText(), QString());
     EXPECT_EQ(widget<QProgressBar>(Control::ProgressBar)->value(), 0);
     EXPECT_EQ(widget<QGroupBox>(Control::StatisticsFrame)->title(), QStringLiteral("Statistik"));
-    EXPECT_EQ(app->toolkit().entryCount(Control::RecordList), 0);
+    EXPECT_EQ(app->toolkit().rowCount(Control::RecordList), 0);
 }
 
 TEST_F(MainWindowTest, OptionsOfTheControls) {
