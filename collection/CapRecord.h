@@ -13,16 +13,17 @@ constexpr std::size_t textFieldCount = 5;
 using RecordTexts = std::array<std::string_view, textFieldCount>; // in TextField order
 
 // One cap's contents as plain values, for records not (yet) in a collection. Texts hold
-// Windows-1252 bytes and are compared byte for byte.
+// Windows-1252 bytes and are compared byte for byte; they stand in TextField order.
 struct CapFields {
     std::int32_t setNumber = 0;
     std::int32_t capNumber = 0;
     std::int32_t totalNumber = 0;
-    std::string name;
-    std::string country;
-    std::string foundDate;
-    std::string damage;
-    std::string imagePath;
+    // Defaults spelled out, so that a designated initialisation names only the texts it sets.
+    std::string name{};
+    std::string foundDate{};
+    std::string country{};
+    std::string damage{};
+    std::string imagePath{};
 
     bool operator==(const CapFields&) const = default;
 };

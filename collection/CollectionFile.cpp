@@ -169,8 +169,8 @@ CapFields capFieldsOf(const RecordLine& fields) {
             fields.capNumber,
             fields.totalNumber,
             std::string(fields.texts[0]),
-            std::string(fields.texts[2]),
             std::string(fields.texts[1]),
+            std::string(fields.texts[2]),
             std::string(fields.texts[3]),
             std::string(fields.texts[4])};
 }

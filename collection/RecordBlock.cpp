@@ -334,7 +334,7 @@ void CapRecord::setText(TextField field, std::string_view text) {
 CapFields CapRecord::fields() const {
     const RecordTexts all = texts();
     return {setNumber_,          capNumber_,          totalNumber_,        std::string(all[0]),
-            std::string(all[2]), std::string(all[1]), std::string(all[3]), std::string(all[4])};
+            std::string(all[1]), std::string(all[2]), std::string(all[3]), std::string(all[4])};
 }
 
 void CapRecord::assign(const CapFields& fields) {

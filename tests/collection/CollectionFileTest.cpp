@@ -139,9 +139,14 @@ TEST(LineSplitter, LinesLongerThanManyBlocks) {
 CapFields record(std::int32_t setNumber, std::int32_t capNumber, std::int32_t totalNumber,
                  std::string name, std::string foundDate, std::string country, std::string damage,
                  std::string imagePath) {
-    return {setNumber,         capNumber,           totalNumber,
-            std::move(name),   std::move(country),  std::move(foundDate),
-            std::move(damage), std::move(imagePath)};
+    return {.setNumber = setNumber,
+            .capNumber = capNumber,
+            .totalNumber = totalNumber,
+            .name = std::move(name),
+            .foundDate = std::move(foundDate),
+            .country = std::move(country),
+            .damage = std::move(damage),
+            .imagePath = std::move(imagePath)};
 }
 
 TEST(ReadRecordLine, FieldsInTheirPlaces) {

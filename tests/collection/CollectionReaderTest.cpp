@@ -271,7 +271,8 @@ TEST(CollectionReader, ALackOfMemoryAnywhereChangesNothing) {
     for (const long after : {0L, 1L, 2L, 5L, 9L, 20L, 100L, 1000L, 3000L}) {
         SCOPED_TRACE("allocation " + std::to_string(after));
         CapCollection collection;
-        collection.insertAfterCurrent().assign({7, 8, 9, "alt", "Land", "", "", ""});
+        collection.insertAfterCurrent().assign(
+            {.setNumber = 7, .capNumber = 8, .totalNumber = 9, .name = "alt", .country = "Land"});
         collection.insertAfterCurrent().setName("zwei");
         collection.selectAt(0);
         const std::vector<CapFields> before = recordsOf(collection);

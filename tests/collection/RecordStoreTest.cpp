@@ -71,7 +71,7 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
     for (int i = 0; i < 200; ++i) {
         CapRecord& record = collection.insertAfterCurrent();
         record.setTotalNumber(i);
-        model.push_back({0, 0, i, "", "", "", "", ""});
+        model.push_back({.totalNumber = i});
         if (i % 3) {
             record.setName(someText());
             model.back().name = std::string(record.name());
@@ -98,7 +98,7 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
                 collection.deleteCurrent();
                 model.erase(model.begin() + at);
                 collection.insertAfterCurrent().setDamage("neu");
-                model.insert(model.begin() + at, {0, 0, 0, "", "", "", "neu", ""});
+                model.insert(model.begin() + at, {.damage = "neu"});
                 break;
             case 2:
                 record.setText(field, "");
@@ -160,7 +160,7 @@ TEST(RecordStore, ALoadedCollectionJoinsAndCanBeGivenBack) {
         EXPECT_EQ(saved(collection), linesOf([&] {
                       std::vector<CapFields> plain;
                       for (const char name : before + "Z") {
-                          plain.push_back({0, 0, 0, std::string(1, name), "", "", "", ""});
+                          plain.push_back({.name = std::string(1, name)});
                       }
                       return plain;
                   }()));
