@@ -120,7 +120,8 @@ void BM_ScanLines(benchmark::State& state) {
         std::int64_t sum = 0;
         RecordLineScanner scanner;
         auto onLine = [&](std::string_view, const RecordLine& fields) {
-            sum += fields.totalNumber + static_cast<std::int64_t>(fields.texts[4].size());
+            sum += fields.totalNumber +
+                   static_cast<std::int64_t>(fields.texts[TextField::ImagePath].size());
         };
         for (std::size_t at = 0; at < file.size(); at += blockSize) {
             scanner.feed(std::string_view(file).substr(at, blockSize), onLine);

@@ -143,10 +143,13 @@ RecordLine recordLineFromStops(std::string_view line, const std::size_t* stops, 
         const std::size_t end = k < found ? stops[k] : line.size();
         return {bytes + begin, end - begin};
     };
-    return {numberFromText(field(0)),
-            numberFromText(field(1)),
-            numberFromText(field(2)),
-            {field(3), field(4), field(5), field(6), field(7)}};
+    RecordLine record{numberFromText(field(0)), numberFromText(field(1)), numberFromText(field(2))};
+    // The texts follow the three numbers in TextField order.
+    std::size_t k = 3;
+    for (std::string_view& text : record.texts) {
+        text = field(k++);
+    }
+    return record;
 }
 
 void readRecordLine(std::string_view line, CapRecord& record) {
@@ -165,14 +168,11 @@ void readRecordLine(std::string_view line, CapFields& record) {
 }
 
 CapFields capFieldsOf(const RecordLine& fields) {
-    return {fields.setNumber,
-            fields.capNumber,
-            fields.totalNumber,
-            std::string(fields.texts[0]),
-            std::string(fields.texts[1]),
-            std::string(fields.texts[2]),
-            std::string(fields.texts[3]),
-            std::string(fields.texts[4])};
+    CapFields record{.setNumber = fields.setNumber,
+                     .capNumber = fields.capNumber,
+                     .totalNumber = fields.totalNumber};
+    record.setTexts(fields.texts);
+    return record;
 }
 
 void appendRecordLine(const RecordLine& record, std::string& out) {
@@ -189,12 +189,8 @@ void appendRecordLine(const CapRecord& record, std::string& out) {
 }
 
 void appendRecordLine(const CapFields& record, std::string& out) {
-    appendRecordLine(RecordLine{record.setNumber,
-                                record.capNumber,
-                                record.totalNumber,
-                                {record.name, record.foundDate, record.country, record.damage,
-                                 record.imagePath}},
-                     out);
+    appendRecordLine(
+        RecordLine{record.setNumber, record.capNumber, record.totalNumber, record.texts()}, out);
 }
 
 bool writeCollection(CapCollection& collection,

@@ -60,13 +60,12 @@ private:
 };
 
 // A line's fields as the reading rules take them: fields the line lacks are 0 or the empty text,
-// fields past the eighth are ignored. The texts are views into the line, in their order on disk
-// (name, foundDate, country, damage, imagePath).
+// fields past the eighth are ignored. The texts are views into the line.
 struct RecordLine {
     std::int32_t setNumber = 0;
     std::int32_t capNumber = 0;
     std::int32_t totalNumber = 0;
-    RecordTexts texts;
+    RecordTexts texts{};
 };
 RecordLine splitRecordLine(std::string_view line);
 // The same, for a line whose first `found` separators (at most eight) are known: at `stops`,

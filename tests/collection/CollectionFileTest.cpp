@@ -219,8 +219,9 @@ TEST(ReadRecordLine, SeparatorsAtEveryPlace) {
         EXPECT_EQ(split.setNumber, numberFromText(expected[0]));
         EXPECT_EQ(split.capNumber, numberFromText(expected[1]));
         EXPECT_EQ(split.totalNumber, numberFromText(expected[2]));
-        for (std::size_t k = 0; k < 5; ++k) {
-            EXPECT_EQ(split.texts[k], expected[3 + k]) << "text " << k;
+        for (const TextField field : textFields) {
+            const auto k = static_cast<std::size_t>(field);
+            EXPECT_EQ(split.texts[field], expected[3 + k]) << "text " << k;
         }
     }
 }

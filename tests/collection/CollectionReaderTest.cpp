@@ -79,11 +79,11 @@ CapFields fieldsOf(const RecordLine& line) {
     fields.setNumber = line.setNumber;
     fields.capNumber = line.capNumber;
     fields.totalNumber = line.totalNumber;
-    fields.name = line.texts[0];
-    fields.foundDate = line.texts[1];
-    fields.country = line.texts[2];
-    fields.damage = line.texts[3];
-    fields.imagePath = line.texts[4];
+    fields.name = line.texts[TextField::Name];
+    fields.foundDate = line.texts[TextField::FoundDate];
+    fields.country = line.texts[TextField::Country];
+    fields.damage = line.texts[TextField::Damage];
+    fields.imagePath = line.texts[TextField::ImagePath];
     return fields;
 }
 

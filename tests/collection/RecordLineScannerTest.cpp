@@ -31,9 +31,10 @@ ScannedLine scanned(std::string_view line, const RecordLine& fields, std::uint64
                     {},
                     {},
                     consumed};
-    for (std::size_t k = 0; k < 5; ++k) {
-        out.texts[k] = std::string(fields.texts[k]);
-        out.missing[k] = fields.texts[k].data() == nullptr;
+    for (const TextField field : textFields) {
+        const auto k = static_cast<std::size_t>(field);
+        out.texts[k] = std::string(fields.texts[field]);
+        out.missing[k] = fields.texts[field].data() == nullptr;
     }
     return out;
 }

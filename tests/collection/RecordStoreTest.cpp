@@ -32,22 +32,6 @@ std::string linesOf(const std::vector<CapFields>& records) {
     return file;
 }
 
-std::string& fieldOf(CapFields& record, TextField field) {
-    switch (field) {
-    case TextField::Name:
-        return record.name;
-    case TextField::FoundDate:
-        return record.foundDate;
-    case TextField::Country:
-        return record.country;
-    case TextField::Damage:
-        return record.damage;
-    case TextField::ImagePath:
-        break;
-    }
-    return record.imagePath;
-}
-
 // Texts made longer and shorter, emptied, taken from other records (also from the same record),
 // records deleted and added: after every round the saved bytes are exactly those of plain
 // records that went through the same steps. Saving compacts, so the rounds also check that the
@@ -89,8 +73,8 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
                 const auto from = static_cast<std::int32_t>(draw(0, collection.count() - 1));
                 const auto source = static_cast<TextField>(draw(0, 4));
                 const std::string_view text = collection.selectAt(from)->text(source);
-                fieldOf(plain, field) = fieldOf(model[static_cast<std::size_t>(from)], source)
-                                            .substr(0, text.size() / 2);
+                plain.text(field) =
+                    model[static_cast<std::size_t>(from)].text(source).substr(0, text.size() / 2);
                 collection.selectAt(at)->setText(field, text.substr(0, text.size() / 2));
                 break;
             }
@@ -102,12 +86,12 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
                 break;
             case 2:
                 record.setText(field, "");
-                fieldOf(plain, field).clear();
+                plain.text(field).clear();
                 break;
             default: {
                 const std::string text = someText();
                 record.setText(field, text);
-                fieldOf(plain, field) = text;
+                plain.text(field) = text;
             }
             }
         }
