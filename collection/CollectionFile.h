@@ -2,6 +2,7 @@
 
 #include "CapCollection.h"
 #include "CapRecord.h"
+#include "RecordLineCodec.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,10 +32,7 @@ public:
     // last reported.
     std::uint64_t consumed() const { return consumed_; }
 
-    static bool isBreak(char c) {
-        // One compare rules out almost every byte of a text.
-        return static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\0');
-    }
+    static bool isBreak(char c) { return endsLine(c); }
     // Where the next break is at or after `at`, or the block's size.
     static std::size_t findBreak(std::string_view block, std::size_t at);
     // Where the line after the break at block[end] begins; 0 when that break is a CR that ends
@@ -59,30 +57,13 @@ private:
     std::uint64_t consumed_ = 0;
 };
 
-// A line's fields as the reading rules take them: fields the line lacks are 0 or the empty text,
-// fields past the eighth are ignored. The texts are views into the line.
-struct RecordLine {
-    std::int32_t setNumber = 0;
-    std::int32_t capNumber = 0;
-    std::int32_t totalNumber = 0;
-    RecordTexts texts{};
-};
-RecordLine splitRecordLine(std::string_view line);
-// The same, for a line whose first `found` separators (at most eight) are known: at `stops`,
-// counted from the line's start.
-RecordLine recordLineFromStops(std::string_view line, const std::size_t* stops, std::size_t found);
-
-// Stores the eight fields of a line in the record, all of them; a collection's record gets
-// the line's text bytes in one copy.
+// Stores the eight fields of a line in the record, all of them.
 void readRecordLine(std::string_view line, CapRecord& record);
-void storeRecordLine(const RecordLine& fields, CapRecord& record);
 void readRecordLine(std::string_view line, CapFields& record);
 // A line's fields as plain values.
 CapFields capFieldsOf(const RecordLine& fields);
 
-// Appends the record as one line ended by CR LF. A text that holds ";", a line break or a NUL
-// would shift or split the record when read back, so there each line break (CR LF, LF CR, CR or
-// LF) becomes one blank, a NUL is dropped and ";" becomes ",".
+// Appends the record as one line ended by CR LF, as putRecordLine writes it.
 void appendRecordLine(const RecordLine& record, std::string& out);
 void appendRecordLine(const CapRecord& record, std::string& out);
 void appendRecordLine(const CapFields& record, std::string& out);

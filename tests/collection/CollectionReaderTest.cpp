@@ -1,6 +1,7 @@
 #include "collection/CollectionReader.h"
 
 #include "ResidentBytes.h"
+#include "collection/CollectionFile.h"
 #include "collection/LargeArrays.h"
 
 #include <atomic>
