@@ -1,6 +1,8 @@
 #include "collection/CollectionFile.h"
 
 #include "collection/NumberText.h"
+#include "reference/LineSplitter.h"
+#include "reference/RecordLines.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +14,10 @@
 
 namespace dovra {
 namespace {
+
+using reference::appendRecordLine;
+using reference::LineSplitter;
+using reference::readRecordLine;
 
 using namespace std::string_literals;
 

@@ -1,8 +1,9 @@
 #include "collection/CollectionReader.h"
 
 #include "ResidentBytes.h"
-#include "collection/CollectionFile.h"
 #include "collection/LargeArrays.h"
+#include "reference/LineSplitter.h"
+#include "reference/RecordLines.h"
 
 #include <atomic>
 #include <cstdint>
@@ -47,6 +48,9 @@ void operator delete(void* memory, std::size_t) noexcept {
 
 namespace dovra {
 namespace {
+
+using reference::LineSplitter;
+using reference::readRecordLine;
 
 using namespace std::string_literals;
 

@@ -1,5 +1,7 @@
 #include "collection/RecordLineScanner.h"
 
+#include "reference/LineSplitter.h"
+
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -7,6 +9,8 @@
 
 namespace dovra {
 namespace {
+
+using reference::LineSplitter;
 
 using namespace std::string_literals;
 

@@ -3,6 +3,7 @@
 // record owned its own strings.
 #include "collection/CapCollection.h"
 #include "collection/CollectionFile.h"
+#include "reference/RecordLines.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -12,6 +13,8 @@
 
 namespace dovra {
 namespace {
+
+using reference::appendRecordLine;
 
 using namespace std::string_literals;
 
