@@ -5,7 +5,7 @@
 #include "Program.h"
 #include "ProgramStatus.h"
 #include "collection/AtomicFile.h"
-#include "collection/CollectionFile.h"
+#include "collection/CollectionWriter.h"
 #include "collection/CollectionReader.h"
 #include "collection/Statistics.h"
 

@@ -1,5 +1,5 @@
 // Writing and reading a collection of a million caps, the size a long-time collector reaches.
-#include "collection/CollectionFile.h"
+#include "collection/CollectionWriter.h"
 #include "collection/CollectionReader.h"
 #include "collection/RecordLineScanner.h"
 #include "reference/LineSplitter.h"

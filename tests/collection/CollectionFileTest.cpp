@@ -1,4 +1,4 @@
-#include "collection/CollectionFile.h"
+#include "collection/CollectionWriter.h"
 
 #include "collection/NumberText.h"
 #include "reference/LineSplitter.h"

@@ -2,7 +2,7 @@
 // free it, and files read aside join and leave whole. The collection must behave as if every
 // record owned its own strings.
 #include "collection/CapCollection.h"
-#include "collection/CollectionFile.h"
+#include "collection/CollectionWriter.h"
 #include "reference/RecordLines.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "CollectionFile.h"
+#include "CollectionWriter.h"
 
 #include "RecordLineCodec.h"
 
