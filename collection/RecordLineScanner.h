@@ -40,7 +40,8 @@ public:
     std::uint64_t consumed() const { return consumed_; }
 
 private:
-    // Where the next break is at or after `at`, or the block's size.
+    // Where the next break is at or after `at`, or the block's size: the end of a line that an
+    // earlier block began, which may be megabytes long.
     static std::size_t findBreak(std::string_view block, std::size_t at);
     // Where the line after the break at block[end] begins; 0 when that break is a CR that ends
     // the block, as whether an LF follows decides how far it reaches.
@@ -74,7 +75,7 @@ private:
 inline std::size_t RecordLineScanner::findBreak(std::string_view block, std::size_t at) {
     const std::size_t size = block.size();
     while (at < size) {
-        // Eight bytes at a time while none of them is below '\r' + 1: almost all of a file.
+        // Eight bytes at a time while none of them is below '\r' + 1: almost all of a text.
         constexpr std::uint64_t ones = 0x0101010101010101;
         constexpr std::uint64_t highs = 0x8080808080808080;
         for (; size - at >= 8; at += 8) {
