@@ -5,7 +5,7 @@
 #include "Program.h"
 #include "ProgramStatus.h"
 #include "collection/AtomicFile.h"
-#include "collection/CollectionFile.h"
+#include "collection/CollectionWriter.h"
 #include "collection/CollectionReader.h"
 #include "collection/Statistics.h"
 
@@ -95,7 +95,7 @@ CapCollection::Taken loadCollectionFile(Program& program, int descriptor, std::u
     std::uint64_t nextProgressAt = 0;
     CollectionReadCallbacks callbacks;
     callbacks.record = [&](const RecordLine& fields, std::uint64_t consumed) {
-        const bool damaged = !fields.texts[static_cast<std::size_t>(TextField::Damage)].empty();
+        const bool damaged = !fields.texts[TextField::Damage].empty();
         if (first) {
             tally.addAtFront(fields.setNumber, fields.capNumber, damaged);
             first = false;

@@ -30,12 +30,13 @@ void addRecord(Program& program) {
                                           : numberFromText(capNumber));
     record.setTotalNumber(totalNumber);
     // The five texts in one go: one copy, no garbage.
-    const std::string name = tk.text(Control::NameField);
-    const std::string country = tk.text(Control::CountryBox);
-    const std::string foundDate = tk.text(Control::FoundDatePicker);
-    const std::string damage = tk.text(Control::DamageEditor);
-    const std::string imagePath = tk.text(Control::ImagePathField);
-    record.setTexts({name, foundDate, country, damage, imagePath});
+    CapFields typed;
+    typed.name = tk.text(Control::NameField);
+    typed.country = tk.text(Control::CountryBox);
+    typed.foundDate = tk.text(Control::FoundDatePicker);
+    typed.damage = tk.text(Control::DamageEditor);
+    typed.imagePath = tk.text(Control::ImagePathField);
+    record.setTexts(typed.texts());
     refreshList(program);
     program.modified = true;
     showRecordCount(program);

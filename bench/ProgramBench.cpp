@@ -21,7 +21,7 @@
 #include "RealWindow.h"
 #include "Session.h"
 #include "app/App.h"
-#include "collection/CollectionFile.h"
+#include "collection/CollectionWriter.h"
 #include "ui/toolkit/Text.h"
 
 #include <QAction>

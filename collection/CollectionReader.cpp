@@ -36,7 +36,7 @@ public:
         if (callbacks_.record) {
             callbacks_.record(fields, consumed);
         }
-        const std::string_view country = fields.texts[static_cast<std::size_t>(TextField::Country)];
+        const std::string_view country = fields.texts[TextField::Country];
         if (first_ || country != previousCountry_) {
             first_ = false;
             previousCountry_.assign(country);

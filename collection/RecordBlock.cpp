@@ -106,9 +106,10 @@ RecordTexts RecordBlock::texts(std::uint32_t at) const {
     for (std::size_t& length : lengths) {
         read = getLength(read, length);
     }
-    for (std::size_t k = 0; k < textFieldCount; ++k) {
-        texts[k] = std::string_view(read, lengths[k]);
-        read += lengths[k];
+    const std::size_t* length = lengths;
+    for (std::string_view& text : texts) {
+        text = std::string_view(read, *length);
+        read += *length++;
     }
     return texts;
 }
@@ -144,14 +145,15 @@ std::uint32_t RecordBlock::store(const RecordTexts& texts) {
     const bool mayMove = arena_.used() + size > arena_.size() || arena_.used() + size > arenaLimit;
     if (mayMove && holds(texts)) {
         // Growing may move the arena under the texts to be stored: copy them out first.
-        const std::string copy = std::string(texts[0]) + std::string(texts[1]) +
-                                 std::string(texts[2]) + std::string(texts[3]) +
-                                 std::string(texts[4]);
+        std::string copy;
+        for (const std::string_view text : texts) {
+            copy += text;
+        }
         RecordTexts copied;
         std::size_t from = 0;
-        for (std::size_t k = 0; k < textFieldCount; ++k) {
-            copied[k] = std::string_view(copy).substr(from, texts[k].size());
-            from += texts[k].size();
+        for (const TextField field : textFields) {
+            copied[field] = std::string_view(copy).substr(from, texts[field].size());
+            from += texts[field].size();
         }
         return store(copied);
     }
@@ -221,7 +223,7 @@ void RecordBlock::compact() {
 // The record's side: every text goes through its block.
 
 std::string_view CapRecord::longText(TextField field) const {
-    return RecordBlock::of(*this).texts(textsAt_)[static_cast<std::size_t>(field)];
+    return RecordBlock::of(*this).texts(textsAt_)[field];
 }
 
 void CapRecord::prefetchTexts() const {
@@ -243,24 +245,24 @@ void CapRecord::setTexts(const RecordTexts& texts) {
 
 void CapRecord::setText(TextField field, std::string_view text) {
     RecordTexts all = texts();
-    if (all[static_cast<std::size_t>(field)] == text) {
+    if (all[field] == text) {
         return;
     }
-    all[static_cast<std::size_t>(field)] = text;
+    all[field] = text;
     setTexts(all);
 }
 
 CapFields CapRecord::fields() const {
-    const RecordTexts all = texts();
-    return {setNumber_,          capNumber_,          totalNumber_,        std::string(all[0]),
-            std::string(all[2]), std::string(all[1]), std::string(all[3]), std::string(all[4])};
+    CapFields fields{.setNumber = setNumber_, .capNumber = capNumber_, .totalNumber = totalNumber_};
+    fields.setTexts(texts());
+    return fields;
 }
 
 void CapRecord::assign(const CapFields& fields) {
     setNumber_ = fields.setNumber;
     capNumber_ = fields.capNumber;
     totalNumber_ = fields.totalNumber;
-    setTexts({fields.name, fields.foundDate, fields.country, fields.damage, fields.imagePath});
+    setTexts(fields.texts());
 }
 
 bool CapRecord::operator==(const CapFields& fields) const {

@@ -172,7 +172,14 @@ TEST(CapCollection, ARecordInsertedAfterADeleteStartsEmpty) {
     CapRecord& kept = collection.insertAfterCurrent();
     kept.setName("kept");
     CapRecord& gone = collection.insertAfterCurrent();
-    gone.assign({7, 8, 9, std::string(100, 'n'), "c", "d", "damage", "path"});
+    gone.assign({.setNumber = 7,
+                 .capNumber = 8,
+                 .totalNumber = 9,
+                 .name = std::string(100, 'n'),
+                 .foundDate = "d",
+                 .country = "c",
+                 .damage = "damage",
+                 .imagePath = "path"});
     collection.deleteCurrent();
     EXPECT_EQ(collection.current(), &kept);
     EXPECT_EQ(collection.insertAfterCurrent().fields(), CapFields{});

@@ -2,7 +2,8 @@
 // free it, and files read aside join and leave whole. The collection must behave as if every
 // record owned its own strings.
 #include "collection/CapCollection.h"
-#include "collection/CollectionFile.h"
+#include "collection/CollectionWriter.h"
+#include "reference/RecordLines.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -12,6 +13,8 @@
 
 namespace dovra {
 namespace {
+
+using reference::appendRecordLine;
 
 using namespace std::string_literals;
 
@@ -32,22 +35,6 @@ std::string linesOf(const std::vector<CapFields>& records) {
         appendRecordLine(record, file);
     }
     return file;
-}
-
-std::string& fieldOf(CapFields& record, TextField field) {
-    switch (field) {
-    case TextField::Name:
-        return record.name;
-    case TextField::FoundDate:
-        return record.foundDate;
-    case TextField::Country:
-        return record.country;
-    case TextField::Damage:
-        return record.damage;
-    case TextField::ImagePath:
-        break;
-    }
-    return record.imagePath;
 }
 
 // Texts made longer and shorter, emptied, taken from other records (also from the same record),
@@ -73,7 +60,7 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
     for (int i = 0; i < 200; ++i) {
         CapRecord& record = collection.insertAfterCurrent();
         record.setTotalNumber(i);
-        model.push_back({0, 0, i, "", "", "", "", ""});
+        model.push_back({.totalNumber = i});
         if (i % 3) {
             record.setName(someText());
             model.back().name = std::string(record.name());
@@ -91,8 +78,8 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
                 const auto from = static_cast<std::int32_t>(draw(0, collection.count() - 1));
                 const auto source = static_cast<TextField>(draw(0, 4));
                 const std::string_view text = collection.selectAt(from)->text(source);
-                fieldOf(plain, field) = fieldOf(model[static_cast<std::size_t>(from)], source)
-                                            .substr(0, text.size() / 2);
+                plain.text(field) =
+                    model[static_cast<std::size_t>(from)].text(source).substr(0, text.size() / 2);
                 collection.selectAt(at)->setText(field, text.substr(0, text.size() / 2));
                 break;
             }
@@ -100,16 +87,16 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
                 collection.deleteCurrent();
                 model.erase(model.begin() + at);
                 collection.insertAfterCurrent().setDamage("neu");
-                model.insert(model.begin() + at, {0, 0, 0, "", "", "", "neu", ""});
+                model.insert(model.begin() + at, {.damage = "neu"});
                 break;
             case 2:
                 record.setText(field, "");
-                fieldOf(plain, field).clear();
+                plain.text(field).clear();
                 break;
             default: {
                 const std::string text = someText();
                 record.setText(field, text);
-                fieldOf(plain, field) = text;
+                plain.text(field) = text;
             }
             }
         }
@@ -162,7 +149,7 @@ TEST(RecordStore, ALoadedCollectionJoinsAndCanBeGivenBack) {
         EXPECT_EQ(saved(collection), linesOf([&] {
                       std::vector<CapFields> plain;
                       for (const char name : before + "Z") {
-                          plain.push_back({0, 0, 0, std::string(1, name), "", "", "", ""});
+                          plain.push_back({.name = std::string(1, name)});
                       }
                       return plain;
                   }()));

@@ -1,8 +1,8 @@
 #include "GuiTestSupport.h"
 
 #include "app/ListCommands.h"
-#include "collection/CollectionFile.h"
 #include "collection/Windows1252.h"
+#include "reference/RecordLines.h"
 #include "ui/toolkit/Text.h"
 
 #include <QAbstractButton>
@@ -82,7 +82,7 @@ void ProgramTest::addRecords(const std::vector<std::string>& records) {
     CapCollection& collection = app->program().collection;
     for (const std::string& line : records) {
         collection.selectAt(collection.count() - 1);
-        readRecordLine(windows1252FromUtf8(line), collection.insertAfterCurrent());
+        reference::readRecordLine(windows1252FromUtf8(line), collection.insertAfterCurrent());
     }
     refreshList(app->program());
 }
