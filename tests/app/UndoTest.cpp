@@ -14,6 +14,8 @@
 #include <QTest>
 #include <cctype>
 #include <functional>
+#include <random>
+#include <string>
 
 namespace dovra::test {
 namespace {
@@ -366,6 +368,78 @@ TEST_F(UndoTest, ANewChangeEndsWhatWasTakenBack) {
     undo();
     redo();
     EXPECT_EQ(shownNames(), std::vector<std::string>{"B"});
+}
+
+// Random sequences of the four changes at small sizes, made through the window: taking every
+// step back gives exactly the file of before, bringing every one back exactly the file of after.
+TEST_F(UndoTest, AnySequenceTakenBackAndBroughtBackGivesTheSameFiles) {
+    std::mt19937 random(20261213);
+    const auto draw = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const char* const countries[] = {"Irland", "Island", "Polen", "Österreich", ""};
+    const auto someText = [&] {
+        std::string text;
+        for (int i = draw(0, 6); i > 0; --i) {
+            text += static_cast<char>('a' + draw(0, 25));
+        }
+        return text;
+    };
+    int files = 0;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const std::string before = saved();
+        const int rows = app->program().collection.count();
+        int made = 0;
+        for (int change = draw(1, 7); change > 0; --change) {
+            const int count = app->program().collection.count();
+            switch (draw(0, 3)) {
+            case 0: // behind a previewed record, or at the end
+                replaceText(Control::ImagePathField, QString::fromStdString(someText()));
+                if (count > 0 && draw(0, 1) == 1) {
+                    clickRow(draw(0, count - 1));
+                }
+                click(Control::AddButton);
+                EXPECT_TRUE(pump());
+                break;
+            case 1:
+                if (count == 0) {
+                    continue;
+                }
+                deleteRow(draw(0, count - 1));
+                break;
+            case 2:
+                if (count == 0) {
+                    continue;
+                }
+                editRow(draw(0, count - 1), QString::fromStdString(someText() + "x"));
+                break;
+            default: {
+                std::string lines;
+                for (int line = draw(1, 3); line > 0; --line) {
+                    lines += std::to_string(draw(0, 9)) + ";" + std::to_string(draw(0, 9)) + ";" +
+                             std::to_string(draw(0, 99)) + ";" + someText() + ";;" +
+                             cp(countries[draw(0, 4)]) + ";" + someText() + ";\r\n";
+                }
+                const std::string name = "datei" + std::to_string(++files) + ".csv";
+                open(name.c_str(), lines);
+                break;
+            }
+            }
+            ++made;
+        }
+        const std::string after = saved();
+        for (int step = 0; step < made; ++step) {
+            undo();
+        }
+        EXPECT_EQ(saved(), before);
+        EXPECT_EQ(app->program().collection.count(), rows);
+        for (int step = 0; step < made; ++step) {
+            redo();
+        }
+        EXPECT_EQ(saved(), after);
+        ASSERT_FALSE(inNoticeMode());
+    }
 }
 
 } // namespace
