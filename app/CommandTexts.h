@@ -53,6 +53,10 @@ inline constexpr std::string_view kSaved = "Datei gespeichert.\r\nBereit.";
 inline constexpr QStringView kSaveQuestion = u"Abspeichern?";
 } // namespace file
 
+namespace sort {
+inline constexpr std::string_view kTooLarge = "Die Liste ist zu groß, um sie zu sortieren.";
+} // namespace sort
+
 namespace history {
 // Behind the name of the step, e.g. "Löschen rückgängig gemacht.\r\nBereit."
 inline constexpr std::string_view kUndone = " rückgängig gemacht.\r\nBereit.";
