@@ -56,7 +56,7 @@ bool matches(const QKeyEvent* key, const QList<QKeySequence>& shortcuts) {
 } // namespace
 
 EditMenu::EditMenu(QMenuBar* menuBar, QWidget* window)
-    : window_(window), menu_(menuBar->addMenu(QStringLiteral("Bearbeiten"))),
+    : window_(window), menu_(menuBar->addMenu(QStringLiteral("&Bearbeiten"))),
       undo_(menu_->addAction(undoText)), redo_(menu_->addAction(redoText)) {
     undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redo_->setShortcuts(

@@ -70,11 +70,12 @@ void buildMainWindow(toolkit::Toolkit& tk) {
     window.resizable = true;
     window.minimiseBox = true;
     tk.openWindow(mainWindow, window);
-    tk.attachMenu(mainWindow, QStringLiteral("Datei"),
-                  {{number(MenuItem::Open), QStringLiteral("Öffnen")},
-                   {number(MenuItem::Save), QStringLiteral("Speichern")},
+    // Alt+D opens the menu; its entries have the shortcuts every desktop program has.
+    tk.attachMenu(mainWindow, QStringLiteral("&Datei"),
+                  {{number(MenuItem::Open), QStringLiteral("Öffnen"), Qt::CTRL | Qt::Key_O},
+                   {number(MenuItem::Save), QStringLiteral("Speichern"), Qt::CTRL | Qt::Key_S},
                    {-1, {}},
-                   {number(MenuItem::Quit), QStringLiteral("Beenden")}});
+                   {number(MenuItem::Quit), QStringLiteral("Beenden"), Qt::CTRL | Qt::Key_Q}});
     for (const ControlSpec& entry : controls) {
         tk.createControl(entry);
         switch (entry.number) {

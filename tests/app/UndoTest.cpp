@@ -50,7 +50,7 @@ protected:
     QMenu* editMenu() {
         QMenuBar* bar = app->toolkit().menuBar(WindowNumber::Main);
         for (QAction* action : bar->actions()) {
-            if (action->menu() && action->text() == QStringLiteral("Bearbeiten")) {
+            if (action->menu() && action->text().remove(QLatin1Char('&')) == QStringLiteral("Bearbeiten")) {
                 return action->menu();
             }
         }

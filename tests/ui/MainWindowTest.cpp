@@ -184,19 +184,21 @@ TEST_F(MainWindowTest, WindowTitleFrameMenuAndSize) {
     for (const QAction* menu : menus) {
         titles << menu->text();
     }
-    // "Datei" first; the menus of what was added beside it follow.
-    ASSERT_EQ(titles, (QStringList{QStringLiteral("Datei"), QStringLiteral("Bearbeiten")}));
+    // "Datei" first, with Alt+D; the menus of what was added beside it follow.
+    ASSERT_EQ(titles, (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten")}));
     const QList<QAction*> items = menus[0]->menu()->actions();
     ASSERT_EQ(items.size(), 4);
     const char* texts[] = {"Öffnen", "Speichern", nullptr, "Beenden"};
+    const QKeySequence shortcuts[] = {QKeySequence(Qt::CTRL | Qt::Key_O),
+                                      QKeySequence(Qt::CTRL | Qt::Key_S), {},
+                                      QKeySequence(Qt::CTRL | Qt::Key_Q)};
     for (int i = 0; i < 4; ++i) {
         if (!texts[i]) {
             EXPECT_TRUE(items[i]->isSeparator());
             continue;
         }
         EXPECT_EQ(items[i]->text(), QString::fromUtf8(texts[i]));
-        EXPECT_TRUE(items[i]->shortcut().isEmpty());
-        EXPECT_FALSE(items[i]->text().contains(QLatin1Char('&')));
+        EXPECT_EQ(items[i]->shortcut(), shortcuts[i]);
     }
 }
 

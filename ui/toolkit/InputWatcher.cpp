@@ -16,9 +16,12 @@ const char* const popupProperty = "dovraPopup";
 const char* const popupOwnerProperty = "dovraPopupOf";
 
 // The focus moving from control to control counts; a control's own popup (a drop-down list, a
-// calendar) taking it for a while does not, nor does another window becoming active.
+// calendar) taking it for a while does not, nor does another window becoming active, nor the
+// menu bar while the keyboard walks its menus: the control that had the focus has it again for
+// the command chosen there.
 bool movedBetweenControls(QObject* watched, Qt::FocusReason reason) {
-    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) {
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
+        reason == Qt::MenuBarFocusReason) {
         return false;
     }
     const auto* popup = watched->property(popupProperty).value<QWidget*>();

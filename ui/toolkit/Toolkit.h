@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QImage>
+#include <QKeySequence>
 #include <QPoint>
 #include <QSize>
 #include <array>
@@ -79,6 +80,7 @@ struct WindowSpec {
 struct MenuEntry {
     int item = -1; // -1: a separator line
     QString text;
+    QKeySequence shortcut = {}; // none when empty
 };
 
 struct ListColumn {

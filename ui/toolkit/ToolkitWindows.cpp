@@ -139,6 +139,7 @@ void Toolkit::attachMenu(WindowNumber number, const QString& title,
         }
         QAction* action = menu->addAction(entry.text);
         action->setData(entry.item);
+        action->setShortcut(entry.shortcut);
         const int item = entry.item;
         QObject::connect(action, &QAction::triggered, menu, [this, item] {
             events_.push({Event::Kind::Menu, item});
