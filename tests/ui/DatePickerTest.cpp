@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 inline void PrintTo(const QDate& date, std::ostream* out) {
     *out << date.toString(Qt::ISODate).toStdString();
@@ -95,6 +96,85 @@ TEST_F(DatePickerTest, TheEditDialogsPickerTakesATypedDateToo) {
     EXPECT_TRUE(pump());
     EXPECT_EQ(app->program().collection.selectAt(0)->foundDate(), "03.05.2019");
     EXPECT_EQ(app->program().collection.selectAt(0)->damage(), "");
+}
+
+// With all of the date selected, however it came to be selected, a typed date replaces all of
+// it: day first, whichever part held the cursor.
+TEST_F(DatePickerTest, AWholeSelectedDateIsReplacedByTheTypedOne) {
+    using Select = std::function<void(Control)>;
+    const auto pickerLine = [](QDateEdit* edit) { return edit->findChild<QLineEdit*>(); };
+    const auto centreOf = [&](QDateEdit* edit, double share) {
+        QLineEdit* line = pickerLine(edit);
+        return QPoint(static_cast<int>(line->width() * share), line->height() / 2);
+    };
+    const struct {
+        const char* how;
+        Select select;
+    } selections[] = {
+        {"a click on the year, then Ctrl+A",
+         [&](Control control) {
+             QDateEdit* edit = picker(control);
+             QTest::mouseClick(pickerLine(edit), Qt::LeftButton, {}, centreOf(edit, 0.55));
+             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+         }},
+        {"Tab into it, then Ctrl+A",
+         [&](Control control) {
+             enter(control, true);
+             QTest::keyClick(picker(control), Qt::Key_A, Qt::ControlModifier);
+         }},
+        {"a drag over all of it",
+         [&](Control control) {
+             QLineEdit* line = pickerLine(picker(control));
+             const QPoint from(1, line->height() / 2);
+             const QPoint to(line->width() - 2, line->height() / 2);
+             QTest::mousePress(line, Qt::LeftButton, {}, from);
+             QMouseEvent move(QEvent::MouseMove, to, line->mapToGlobal(to), Qt::NoButton,
+                              Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(line, &move);
+             QTest::mouseRelease(line, Qt::LeftButton, {}, to);
+         }},
+        {"Shift+End from the day",
+         [&](Control control) {
+             QDateEdit* edit = picker(control);
+             QTest::mouseClick(pickerLine(edit), Qt::LeftButton, {}, QPoint(3, edit->height() / 2));
+             QTest::keyClick(edit, Qt::Key_Home);
+             QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+         }},
+    };
+    const QString typings[] = {QStringLiteral("14.06.2025"), QStringLiteral("14.6.2025"),
+                               QStringLiteral("14062025")};
+    addRecords({"1;1;1;Pils;05.04.2008;Belgien;;"});
+    for (const Control control : {Control::FoundDatePicker, Control::EditFoundDatePicker}) {
+        const bool inDialog = control == Control::EditFoundDatePicker;
+        for (const auto& selection : selections) {
+            for (const QString& typed : typings) {
+                SCOPED_TRACE(std::string(inDialog ? "edit dialog: " : "main window: ") +
+                             selection.how + ", typed " + typed.toStdString());
+                const auto typeDate = [&] {
+                    QDateEdit* edit = picker(control);
+                    edit->setDate(QDate(2019, 11, 3));
+                    selection.select(control);
+                    ASSERT_EQ(pickerLine(edit)->selectedText(), edit->text());
+                    QTest::keyClicks(edit, typed);
+                    EXPECT_EQ(edit->date(), QDate(2025, 6, 14)) << edit->text().toStdString();
+                };
+                if (!inDialog) {
+                    typeDate();
+                    continue;
+                }
+                clickRow(0);
+                click(Control::EditButton);
+                script({[&] {
+                            QApplication::setActiveWindow(
+                                app->toolkit().window(WindowNumber::Edit));
+                            typeDate();
+                        },
+                        [&] { app->toolkit().window(WindowNumber::Edit)->close(); }});
+                EXPECT_TRUE(pump());
+                EXPECT_EQ(app->program().collection.selectAt(0)->foundDate(), "14.06.2025");
+            }
+        }
+    }
 }
 
 // The short date after ResetButton is the German window system's, whatever this machine's

@@ -152,13 +152,18 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const bool digit = !typed.isEmpty() && typed[0].isDigit();
+    if (digit && lineEdit()->selectionLength() > sectionText(currentSection()).size()) {
+        // More than one part selected (Ctrl+A, a drag): Qt would type into the part the cursor
+        // is in and keep the rest, but a user replacing all of it types the whole date, day first.
+        setSelectedSection(sectionAt(0));
+    }
     const Section before = currentSection();
     // A typed separator or an arrow key moves between day, month and year; only Tab, which never
     // arrives here, leaves the picker.
     movingBetweenParts_ = true;
     QDateEdit::keyPressEvent(event);
     movingBetweenParts_ = false;
-    const bool digit = !typed.isEmpty() && typed[0].isDigit();
     movedOnTo_ = digit && currentSection() != before ? currentSection() : NoSection;
 }
 
