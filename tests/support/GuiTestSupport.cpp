@@ -207,10 +207,16 @@ std::string cp(const char* utf8) {
 }
 
 void typeChars(QWidget* widget, const QString& characters) {
-    for (const QChar c : characters) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    // One event per character as the keyboard sends it: a character beyond 16 bits as its
+    // two halves together.
+    for (qsizetype i = 0; i < characters.size();) {
+        const qsizetype length =
+            characters[i].isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
+        const QString c = characters.mid(i, length);
+        i += length;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, c);
         QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, c);
         QApplication::sendEvent(widget, &release);
     }
 }

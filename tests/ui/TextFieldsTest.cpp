@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -259,6 +260,114 @@ TEST_F(TextFieldsTest, DigitsFieldsRefuseNonDigitsHoweverTheyArrive) {
             }
         }
     }
+}
+
+// A refused character still never arrives, but the field says why, in a tip beside it that
+// outlasts the key's release and leaves by itself; StatusText says nothing about it.
+TEST_F(TextFieldsTest, ARefusedCharacterIsNamedInATipThatLeavesByItself) {
+    const QString outside = QStringLiteral(" kann in der Sammlung nicht gespeichert werden, denn "
+                                           "sie kennt nur westeuropäische Zeichen (Windows-1252).");
+    const QString semicolon =
+        QStringLiteral("„;“ kann in der Sammlung nicht gespeichert werden, denn es trennt ihre "
+                       "Felder.");
+    const auto typed = [](QWidget* field, const QString& text) { typeChars(field, text); };
+    const auto pasted = [](QWidget* field, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    };
+    const struct {
+        const char* what;
+        std::function<void(QWidget*, const QString&)> input;
+        QString text;
+        QString tip; // empty: no tip
+    } cases[] = {
+        {"a typed Ł", typed, QStringLiteral("Ł"), QStringLiteral("„Ł“") + outside},
+        {"a typed semicolon", typed, QStringLiteral(";"), semicolon},
+        {"a pasted name, the first refused one named", pasted, QStringLiteral("Łomża;"),
+         QStringLiteral("„Ł“") + outside},
+        {"a character beyond 16 bits", typed, QStringLiteral("🍺"), QStringLiteral("„🍺“") + outside},
+        {"an invisible one, by its number", pasted, QStringLiteral("a\u200Bb"),
+         QStringLiteral("Das Zeichen U+200B") + outside},
+        {"a character the file holds", typed, QStringLiteral("ä€"), QString()},
+    };
+    const auto shownTip = []() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QStringLiteral("refusalTip") && w->isVisible()) {
+                return w;
+            }
+        }
+        return nullptr;
+    };
+    const auto tryAll = [&](Control control, bool lineField) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(control)) + ": " + c.what);
+            if (QWidget* old = shownTip()) {
+                old->hide();
+            }
+            QWidget* field = widget(control);
+            app->toolkit().setText(control, "Pils");
+            field->setFocus();
+            const std::string status = text(Control::StatusText);
+            c.input(field, c.text);
+            EXPECT_TRUE(pump());
+            const std::string expected = c.tip.isEmpty() ? "Pils" + cp(c.text.toUtf8()) : "Pils";
+            EXPECT_EQ(text(control), expected) << "refused, whole or not at all";
+            EXPECT_EQ(text(Control::StatusText), status);
+            QWidget* tip = shownTip();
+            if (c.tip.isEmpty()) {
+                EXPECT_EQ(tip, nullptr);
+                continue;
+            }
+            ASSERT_NE(tip, nullptr);
+            EXPECT_EQ(qobject_cast<QLabel*>(tip)->text(), c.tip);
+            const QRect around(field->mapToGlobal(QPoint(0, 0)), field->size());
+            EXPECT_LE(std::abs(tip->geometry().top() - around.bottom()), 3) << "just below it";
+            if (lineField) {
+                EXPECT_LE(std::abs(tip->geometry().left() - around.left()), 3);
+            }
+        }
+    };
+    tryAll(Control::NameField, true);
+    tryAll(Control::ImagePathField, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("CountryBox: ") + c.what);
+        if (QWidget* old = shownTip()) {
+            old->hide();
+        }
+        countryLine()->clear();
+        countryLine()->setFocus();
+        c.input(countryLine(), c.text);
+        EXPECT_EQ(shownTip() != nullptr, !c.tip.isEmpty());
+    }
+
+    // The damage editor: many lines, the tip below the line typed in.
+    const std::string status = text(Control::StatusText);
+    widget(Control::DamageEditor)->setFocus();
+    typeChars(widget(Control::DamageEditor), QStringLiteral("a"));
+    QTest::keyClick(widget(Control::DamageEditor), Qt::Key_Return);
+    typeChars(widget(Control::DamageEditor), QStringLiteral("Ł"));
+    EXPECT_EQ(text(Control::DamageEditor), "a\r\n");
+    QWidget* tip = shownTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(qobject_cast<QLabel*>(tip)->text(), QStringLiteral("„Ł“") + outside);
+    EXPECT_EQ(text(Control::StatusText), status);
+
+    // It goes away without a key or a click.
+    QTRY_VERIFY_WITH_TIMEOUT(shownTip() == nullptr, 10000);
+
+    // Digits fields refuse letters as ever, and without a word.
+    typeChars(widget(Control::SetNumberField), QStringLiteral("a;Ł"));
+    EXPECT_EQ(shownTip(), nullptr);
+
+    // In the edit dialog too, with the form's filters out of the way.
+    click(Control::ResetButton);
+    EXPECT_TRUE(pump());
+    addRecords({"1;1;1;Pils;05.04.2008;Belgien;;"});
+    editRowZero({[&] {
+        QApplication::setActiveWindow(editWindow());
+        tryAll(Control::EditNameField, true);
+        tryAll(Control::EditDamageField, true);
+    }});
 }
 
 // Runs where the platform has a selection (under X: xvfb-run with QT_QPA_PLATFORM=xcb).

@@ -36,7 +36,7 @@ DropDownListControl::DropDownListControl(const Making& making)
     box_->setInsertPolicy(QComboBox::NoInsert);
     box_->setCompleter(nullptr);
     box_->setDuplicatesEnabled(true);
-    field_->setValidator(new FieldValidator(FieldValidator::Accepts::Text, box_));
+    FieldValidator::guard(field_, FieldValidator::Accepts::Text);
     // The given height is the height with the list dropped down; closed, the box is as high as
     // the single-line fields around it, so it never covers the one below.
     const int closedHeight = std::min(box_->sizeHint().height(), fieldHeight);

@@ -21,10 +21,9 @@ public:
         : ControlAdapter(new TextField(making.parent), making),
           field_(static_cast<TextField*>(widget())) {
         const ControlKind kind = making.wanted.kind;
-        field_->setValidator(new FieldValidator(kind == ControlKind::DigitsField
-                                                    ? FieldValidator::Accepts::Digits
-                                                    : FieldValidator::Accepts::Text,
-                                                field_));
+        FieldValidator::guard(field_, kind == ControlKind::DigitsField
+                                          ? FieldValidator::Accepts::Digits
+                                          : FieldValidator::Accepts::Text);
         field_->setReadOnly(kind == ControlKind::ReadOnlyField);
     }
     void watch(InputWatcher& watcher) override {

@@ -1,5 +1,6 @@
 #include "Widgets.h"
 
+#include "RefusalTip.h"
 #include "Text.h"
 #include "picture/PictureScaling.h"
 
@@ -19,8 +20,26 @@ namespace dovra::toolkit {
 FieldValidator::FieldValidator(Accepts accepts, QObject* parent)
     : QValidator(parent), accepts_(accepts) {}
 
+void FieldValidator::guard(QLineEdit* field, Accepts accepts) {
+    auto* validator = new FieldValidator(accepts, field);
+    field->setValidator(validator);
+    if (accepts != Accepts::Text) {
+        return; // a digit field's refusals explain themselves
+    }
+    // The field says so only for what the user typed or pasted, after it put its text back.
+    QObject::connect(field, &QLineEdit::inputRejected, validator, [field, validator] {
+        explainRefusal(field, QPoint(0, field->height()), validator->refused_);
+        validator->refused_.clear();
+    });
+}
+
 QValidator::State FieldValidator::validate(QString& input, int&) const {
-    return acceptable(input, accepts_) ? Acceptable : Invalid;
+    if (acceptable(input, accepts_)) {
+        refused_.clear();
+        return Acceptable;
+    }
+    refused_ = input;
+    return Invalid;
 }
 
 bool FieldValidator::acceptable(const QString& text, Accepts accepts) {
@@ -202,6 +221,7 @@ void TextEditor::keyPressEvent(QKeyEvent* event) {
     if (!typed.isEmpty() && typed != QLatin1String("\r") && typed != QLatin1String("\t") &&
         typed.at(0).isPrint() &&
         !FieldValidator::acceptable(typed, FieldValidator::Accepts::Text)) {
+        explainAtCursor(typed);
         event->accept();
         return;
     }
@@ -210,6 +230,7 @@ void TextEditor::keyPressEvent(QKeyEvent* event) {
 
 void TextEditor::inputMethodEvent(QInputMethodEvent* event) {
     if (!FieldValidator::acceptable(event->commitString(), FieldValidator::Accepts::Text)) {
+        explainAtCursor(event->commitString());
         event->accept();
         return;
     }
@@ -224,7 +245,13 @@ bool TextEditor::canInsertFromMimeData(const QMimeData* source) const {
 void TextEditor::insertFromMimeData(const QMimeData* source) {
     if (canInsertFromMimeData(source)) {
         QPlainTextEdit::insertFromMimeData(source);
+    } else if (source->hasText()) {
+        explainAtCursor(source->text());
     }
+}
+
+void TextEditor::explainAtCursor(const QString& refused) {
+    explainRefusal(this, viewport()->mapTo(this, cursorRect().bottomLeft()), refused);
 }
 
 PictureView::PictureView(QWidget* parent) : QFrame(parent) {

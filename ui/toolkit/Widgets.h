@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QValidator>
@@ -20,12 +21,16 @@ class FieldValidator : public QValidator {
     Q_OBJECT
 public:
     enum class Accepts { Text, Digits };
-    explicit FieldValidator(Accepts accepts, QObject* parent = nullptr);
+    // Guards the field with a validator; a character refused as text is explained at the field.
+    static void guard(QLineEdit* field, Accepts accepts);
     State validate(QString& input, int& position) const override;
     static bool acceptable(const QString& text, Accepts accepts);
 
 private:
+    FieldValidator(Accepts accepts, QObject* parent);
+
     Accepts accepts_;
+    mutable QString refused_; // the text last refused, until the field says it rejected input
 };
 
 // A static text that keeps exactly the text it was given. Line breaks in any of the four forms
@@ -81,6 +86,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void explainAtCursor(const QString& refused);
 };
 
 // Shows one picture unscaled inside a sunken edge two pixels wide, and takes the picture's size

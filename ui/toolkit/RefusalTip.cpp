@@ -1,0 +1,89 @@
+#include "RefusalTip.h"
+
+#include "collection/Windows1252.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QToolTip>
+
+namespace dovra::toolkit {
+
+namespace {
+
+// Long enough to read the sentence twice, short enough not to stand in the way.
+constexpr int shownMilliseconds = 5000;
+
+// Not QToolTip: it hides at the release of the very key whose refusal it explains.
+class RefusalTip : public QLabel {
+    Q_OBJECT
+public:
+    explicit RefusalTip(QWidget* window) : QLabel(window, Qt::ToolTip) {
+        setObjectName(QStringLiteral("refusalTip"));
+        setPalette(QToolTip::palette());
+        setFont(QToolTip::font());
+        setForegroundRole(QPalette::ToolTipText);
+        setBackgroundRole(QPalette::ToolTipBase);
+        setAutoFillBackground(true);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setMargin(3);
+        setTextFormat(Qt::PlainText);
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, &QWidget::hide);
+    }
+
+    void say(const QString& message, QPoint at) {
+        setText(message);
+        adjustSize();
+        move(at);
+        show();
+        timer_.start(shownMilliseconds);
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+QString refusalMessage(const QString& text) {
+    for (const char32_t character : text.toUcs4()) {
+        if (character == U';') {
+            return QStringLiteral("„;“ kann in der Sammlung nicht gespeichert werden, denn es "
+                                  "trennt ihre Felder.");
+        }
+        if (!windows1252FromUnicode(character)) {
+            // An invisible character is named by its number, or the quotes would show nothing.
+            const QString named = QChar::isPrint(character)
+                                      ? QStringLiteral("„%1“").arg(QString::fromUcs4(&character, 1))
+                                      : QStringLiteral("Das Zeichen U+%1")
+                                            .arg(QString::number(character, 16)
+                                                     .toUpper()
+                                                     .rightJustified(4, QLatin1Char('0')));
+            return named + QStringLiteral(" kann in der Sammlung nicht gespeichert werden, denn "
+                                          "sie kennt nur westeuropäische Zeichen (Windows-1252).");
+        }
+    }
+    return {};
+}
+
+void explainRefusal(QWidget* field, QPoint where, const QString& refusedText) {
+    const QString message = refusalMessage(refusedText);
+    if (message.isEmpty()) {
+        return;
+    }
+    // One tip per window: a second refusal replaces the first, and the tip goes with its window.
+    QWidget* window = field->window();
+    auto* tip = window->findChild<RefusalTip*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!tip) {
+        tip = new RefusalTip(window);
+    }
+    tip->say(message, field->mapToGlobal(where));
+}
+
+} // namespace dovra::toolkit
+
+#include "RefusalTip.moc"
