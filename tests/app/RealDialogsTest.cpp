@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDir>
@@ -195,6 +196,25 @@ void refuseThenTake(QWidget* dialog, const QStringList& refused, const QString& 
         }
     }
     enterName(dialog, taken);
+}
+
+// The open dialog offers the collection's files and every file; the second by a name, not as a
+// bare pattern.
+TEST_F(RealDialogsTest, TheOpenDialogsFileTypesAreNamed) {
+    QStringList shown;
+    whenModal([&](QWidget* dialog) {
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (types) {
+            for (int i = 0; i < types->count(); ++i) {
+                shown << types->itemText(i);
+            }
+        }
+        press(Qt::Key_Escape);
+    });
+    chooseMenu(MenuItem::Open);
+    EXPECT_TRUE(pump());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Microsoft Excel-Datenbankdatei (*.csv)"),
+                                  QStringLiteral("Alle Dateien (*)")}));
 }
 
 TEST_F(RealDialogsTest, ANameWhoseFolderDoesNotExistIsRefused) {

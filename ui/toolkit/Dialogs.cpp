@@ -89,6 +89,10 @@ std::vector<NameFilter> parseNameFilters(const QString& filter) {
         if (entry.patterns.isEmpty()) {
             entry.patterns << QStringLiteral("*");
         }
+        if (entry.description == QLatin1String("*.*") || entry.description == QLatin1String("*")) {
+            // A part that is nothing but the pattern for every file would show as "*.* (*)".
+            entry.description = QStringLiteral("Alle Dateien");
+        }
         filters.push_back(entry);
     }
     return filters;
