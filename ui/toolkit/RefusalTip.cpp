@@ -4,9 +4,10 @@
 
 #include <QAccessible>
 #include <QLabel>
-#include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 
 namespace dovra::toolkit {
 
@@ -29,13 +30,27 @@ public:
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setMargin(3);
         setTextFormat(Qt::PlainText);
+        setWordWrap(true);
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, &QWidget::hide);
     }
 
-    void say(const QString& message, QPoint at) {
+    // Below `at`, or above `field` where the screen ends below it; never beyond its sides.
+    void say(const QString& message, QPoint at, const QWidget* field) {
         setText(message);
-        adjustSize();
+        // One line where it fits a line of a book, wrapped into such lines where it does not.
+        const int edges = 2 * (margin() + frameWidth()) + 2;
+        const int wide = std::min(fontMetrics().horizontalAdvance(message),
+                                  fontMetrics().averageCharWidth() * 60) +
+                         edges;
+        resize(wide, heightForWidth(wide));
+        if (const QScreen* screen = field->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (at.y() + height() > room.bottom()) {
+                at.setY(field->mapToGlobal(QPoint(0, 0)).y() - height());
+            }
+            at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - width())));
+        }
         move(at);
         show();
         timer_.start(shownMilliseconds);
@@ -81,7 +96,7 @@ void explainRefusal(QWidget* field, QPoint where, const QString& refusedText) {
     if (!tip) {
         tip = new RefusalTip(window);
     }
-    tip->say(message, field->mapToGlobal(where));
+    tip->say(message, field->mapToGlobal(where), field);
 }
 
 } // namespace dovra::toolkit
