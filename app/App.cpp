@@ -8,6 +8,7 @@
 #include "PicturePreview.h"
 #include "ProgramStatus.h"
 #include "RecordCommands.h"
+#include "UndoCommands.h"
 #include "collection/Statistics.h"
 #include "picture/DefaultPicture.h"
 #include "ui/MainWindow.h"
@@ -19,7 +20,7 @@ using toolkit::Event;
 
 App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
     toolkit::initialiseWindowSystem();
-    program_.toolkit.picture(previewPicture) = picture::defaultPicture();
+    program_.toolkit.picture(PictureNumber::Preview) = picture::defaultPicture();
     buildMainWindow(program_.toolkit);
     // A row's data is its record's position in the collection.
     program_.toolkit.setRowRecord(Control::RecordList, [this](std::int32_t position) {
@@ -29,6 +30,7 @@ App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
     refreshStatistics(program_);
     program_.toolkit.setText(Control::TotalNumberField, "1");
     installColumnSort(program_);
+    setUpUndo(program_);
 }
 
 int App::run() {

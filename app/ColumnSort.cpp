@@ -1,12 +1,10 @@
 #include "ColumnSort.h"
 
 #include "Program.h"
-#include "ProgramStatus.h"
-#include "collection/LargeArrays.h"
 #include "collection/RowSortOrder.h"
 #include "ui/Columns.h"
 
-#include <string_view>
+#include <span>
 #include <vector>
 
 namespace dovra {
@@ -30,63 +28,34 @@ void sortRows(Program& program) {
         const int value = static_cast<int>(pass * 100 / n);
         if (value != shown) {
             shown = value;
-            tk.setState(Control::ProgressBar, value);
+            tk.setProgress(Control::ProgressBar, value);
         }
-    };
-    const CapCollection& collection = program.collection;
-    // After an earlier sort the rows visit their records in no order at all: ask for where each
-    // record lies, then for the record, then for its texts, some rows before they are read.
-    constexpr std::size_t placesAhead = 24;
-    constexpr std::size_t recordsAhead = 16;
-    constexpr std::size_t textsAhead = 8;
-    const auto recordOfRow = [&](std::size_t i) {
-        if (i + placesAhead < n) {
-            collection.prefetchPosition(rows[i + placesAhead].data);
-        }
-        if (i + recordsAhead < n) {
-            __builtin_prefetch(collection.recordAt(rows[i + recordsAhead].data));
-        }
-        if (i + textsAhead < n) {
-            if (const CapRecord* ahead = collection.recordAt(rows[i + textsAhead].data)) {
-                ahead->prefetchTexts();
-            }
-        }
-        return collection.recordAt(rows[i].data);
     };
     // Every row shows a record of the collection, as each change of it refreshes the list; a
     // row that did not would leave the rows as they are rather than sort a record that is gone.
+    const RowPositions positions(std::span<const toolkit::ListRow>(rows), &toolkit::ListRow::data);
     std::vector<std::uint32_t> order;
     const ColumnRule& rule = columnRule(sort.column);
     if (rule.numberKey) {
-        LargeVector<std::int32_t> keys;
-        keys.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const CapRecord* record = recordOfRow(i);
-            if (!record) {
-                return;
-            }
-            keys.push_back(rule.numberKey(*record));
+        const auto keys = program.collection.keysAt(positions, rule.numberKey);
+        if (!keys) {
+            return;
         }
-        order = selectionSortOrder(keys, direction, progress);
+        order = selectionSortOrder(*keys, direction, progress);
     } else {
-        LargeVector<std::string_view> keys;
-        keys.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const CapRecord* record = recordOfRow(i);
-            if (!record) {
-                return;
-            }
-            keys.push_back(rule.textKey(*record));
+        const auto keys = program.collection.keysAt(positions, rule.textKey);
+        if (!keys) {
+            return;
         }
-        order = selectionSortOrder(keys, direction, progress);
+        order = selectionSortOrder(*keys, direction, progress);
     }
     tk.permuteRows(Control::RecordList, order);
     if (n > 0) {
-        // Each pass recounts the statistics; the figures cannot change, but the walk leaves the
-        // last record current, once is enough for that.
-        refreshStatistics(program);
+        // A sort of one row or more leaves the last record current, as a recount of the
+        // statistics would (their figures cannot change): an add that follows goes to the end.
+        program.collection.selectLast();
     }
-    tk.setState(Control::ProgressBar, 0);
+    tk.setProgress(Control::ProgressBar, 0);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "FileCommands.h"
 
+#include "CollectionObserver.h"
 #include "CommandTexts.h"
 #include "ListCommands.h"
 #include "Program.h"
 #include "ProgramStatus.h"
+#include "UndoSteps.h"
 #include "collection/AtomicFile.h"
-#include "collection/CollectionFile.h"
 #include "collection/CollectionReader.h"
+#include "collection/CollectionWriter.h"
 #include "collection/Statistics.h"
 
 #include <QDir>
@@ -85,7 +87,7 @@ CapCollection::Taken loadCollectionFile(Program& program, int descriptor, std::u
     QElapsedTimer sinceShown;
     sinceShown.start();
     std::uint32_t lines = 0;
-    int shownProgress = tk.state(Control::ProgressBar);
+    int shownProgress = tk.progress(Control::ProgressBar);
     // The first count of bytes that shows `percent`, so that the bar moves exactly where the
     // division would move it.
     const auto firstByteOf = [size](int percent) -> std::uint64_t {
@@ -95,7 +97,7 @@ CapCollection::Taken loadCollectionFile(Program& program, int descriptor, std::u
     std::uint64_t nextProgressAt = 0;
     CollectionReadCallbacks callbacks;
     callbacks.record = [&](const RecordLine& fields, std::uint64_t consumed) {
-        const bool damaged = !fields.texts[static_cast<std::size_t>(TextField::Damage)].empty();
+        const bool damaged = !fields.texts[TextField::Damage].empty();
         if (first) {
             tally.addAtFront(fields.setNumber, fields.capNumber, damaged);
             first = false;
@@ -107,7 +109,7 @@ CapCollection::Taken loadCollectionFile(Program& program, int descriptor, std::u
         if (consumed >= nextProgressAt) {
             const int progress = size > 0 ? static_cast<int>(consumed * 100 / size) : 0;
             if (progress != shownProgress) {
-                tk.setState(Control::ProgressBar, progress);
+                tk.setProgress(Control::ProgressBar, progress);
                 shownProgress = progress;
             }
             nextProgressAt = firstByteOf(progress + 1);
@@ -147,6 +149,7 @@ void openCollectionFile(Program& program) {
     const int entriesBefore = tk.entryCount(Control::CountryBox);
     std::vector<std::string> newCountries;
     std::optional<CapCollection::Taken> taken;
+    program.history.beforeChange();
     try {
         StatisticsTally tally(computeStatistics(collection));
         taken = loadCollectionFile(program, descriptor, size, tally, newCountries);
@@ -166,16 +169,22 @@ void openCollectionFile(Program& program) {
         try {
             refreshList(program);
         } catch (const std::bad_alloc&) {
-            tk.setRows(Control::RecordList, {}); // no row may show a record that is gone
+            tk.clearRows(Control::RecordList); // no row may show a record that is gone
         }
         collection.selectAt(positionBefore);
-        tk.setState(Control::ProgressBar, 0);
+        tk.setProgress(Control::ProgressBar, 0);
         enterNoticeMode(program, texts::file::kTooLarge);
         return;
     }
     ::close(descriptor);
+    if (taken->count > 0) {
+        // Its first record went to the front, the others to the end.
+        reportInserted(program, 0, 1);
+        reportInserted(program, taken->countBefore + 1, taken->count - 1);
+        program.history.record<OpenStep>(*taken, entriesBefore, std::move(newCountries));
+    }
     showStatus(program, texts::file::kOpened);
-    tk.setState(Control::ProgressBar, 0);
+    tk.setProgress(Control::ProgressBar, 0);
 }
 
 bool saveCollectionFile(Program& program) {
@@ -185,13 +194,19 @@ bool saveCollectionFile(Program& program) {
         enterNoticeMode(program, texts::file::kNotSaved);
         return false;
     }
+    CapCollection& collection = program.collection;
+    // Like every pass over the whole collection, a save that opened its file leaves the last
+    // record current, also when the write then fails.
+    collection.selectLast();
+    collection.compactTexts(); // a save is when the garbage of edits goes
     const bool written = writeCollection(
-        program.collection, [&](std::string_view block) { return bool(file.write(block)); });
+        collection, [&](std::string_view block) { return bool(file.write(block)); });
     if (!written || !file.commit()) {
         enterNoticeMode(program, texts::file::kNotSaved);
         return false;
     }
     program.modified = false;
+    program.history.markSaved();
     showStatus(program, texts::file::kSaved);
     return true;
 }

@@ -12,7 +12,7 @@ namespace dovra {
 
 void refreshList(Program& program, const StatisticsFigures* wholeCollection) {
     toolkit::Toolkit& tk = program.toolkit;
-    const int countryEntry = tk.state(Control::CountryBox);
+    const int countryEntry = tk.currentEntry(Control::CountryBox);
     const std::string country =
         countryEntry >= 0 ? tk.entryText(Control::CountryBox, countryEntry) : std::string();
     const bool byCountry = countryEntry >= 0 && country != allCountries;
@@ -21,36 +21,34 @@ void refreshList(Program& program, const StatisticsFigures* wholeCollection) {
     const bool bySet = !setText.empty();
     const std::int32_t set = numberFromText(setText);
 
-    const auto count = static_cast<std::size_t>(program.collection.count());
+    CapCollection& collection = program.collection;
+    // A refresh leaves the last record current, so that an add after it goes to the end; only a
+    // preview click between the two puts the new record elsewhere.
+    collection.selectLast();
+    const auto count = static_cast<std::size_t>(collection.count());
     if (wholeCollection && !bySet && !byCountry && name.empty()) {
         // Every record shows, in collection order.
-        program.collection.selectAt(static_cast<std::int32_t>(count) - 1); // where a walk ends
         tk.setRowsInOrder(Control::RecordList, static_cast<std::int32_t>(count));
         showStatistics(program, *wholeCollection);
         return;
     }
-    toolkit::ListRows rows = tk.takeSpareRows(Control::RecordList);
-    if (rows.capacity() < count) {
-        // Room for the records added one by one later, so that each add reuses it too.
-        rows.reserve(count + count / 16);
-    }
     // The statistics are counted in the same walk: a million records are read once, not twice.
     StatisticsTally statistics({});
-    std::int32_t position = 0;
-    program.collection.reset();
-    while (const CapRecord* record = program.collection.next()) {
-        // Only the texts a filter asks for: this walk runs at every keystroke.
-        statistics.addAtEnd(record->setNumber(), record->capNumber(), !record->damage().empty());
-        const bool shown = (!bySet || record->setNumber() == set) &&
-                           (!byCountry || record->country() == country) &&
-                           (name.empty() || record->name().find(name) != std::string_view::npos);
-        if (shown) {
-            rows.push_back({position});
-        }
-        ++position;
-    }
     // One model reset replaces every row; no row is selected afterwards.
-    tk.setRows(Control::RecordList, std::move(rows));
+    tk.setRows(Control::RecordList, count, [&](toolkit::RowBuilder& rows) {
+        std::int32_t position = 0;
+        for (const CapRecord& record : collection) {
+            // Only the texts a filter asks for: this walk runs at every keystroke.
+            statistics.addAtEnd(record.setNumber(), record.capNumber(), !record.damage().empty());
+            const bool shown = (!bySet || record.setNumber() == set) &&
+                               (!byCountry || record.country() == country) &&
+                               (name.empty() || record.name().find(name) != std::string_view::npos);
+            if (shown) {
+                rows.add(position);
+            }
+            ++position;
+        }
+    });
     showStatistics(program, statistics.figures());
 }
 
@@ -61,11 +59,11 @@ void handleFilterEvent(Program& program) {
 }
 
 CapRecord* recordOfSelectedRow(Program& program) {
-    const int row = program.toolkit.state(Control::RecordList);
+    const int row = program.toolkit.selectedRow(Control::RecordList);
     if (row < 0) {
         return nullptr;
     }
-    return program.collection.selectAt(program.toolkit.entryData(Control::RecordList, row));
+    return program.collection.selectAt(program.toolkit.rowData(Control::RecordList, row));
 }
 
 } // namespace dovra

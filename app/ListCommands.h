@@ -8,8 +8,8 @@ struct StatisticsFigures;
 
 // Rebuilds RecordList from the collection through the country, name and set-number filters,
 // then refreshes the statistics of the whole collection. No row is selected afterwards, and the
-// walk leaves the last record current. A caller that has those statistics at hand, as an open
-// does, passes them: with no filter set every record is a row, and no record need be read.
+// last record is current. A caller that has those statistics at hand, as an open does, passes
+// them: with no filter set every record is a row, and no record need be read.
 void refreshList(Program& program, const StatisticsFigures* wholeCollection = nullptr);
 
 // Every event of CountryBox, SetNumberField and NameField: the list follows the filters, then

@@ -12,10 +12,10 @@
 namespace dovra {
 
 void showPictureFile(Program& program, const QString& path) {
-    QImage& picture = program.toolkit.picture(previewPicture);
+    QImage& picture = program.toolkit.picture(PictureNumber::Preview);
     picture = QImage(); // released first: a load that fails leaves no picture
     picture = program.pictureLoader.load(path, program.toolkit.events().turn());
-    program.toolkit.setState(Control::PictureView, previewPicture);
+    program.toolkit.showPicture(Control::PictureView, PictureNumber::Preview);
 }
 
 std::optional<QString> choosePictureFile(Program& program, const QString& proposedName) {
@@ -47,7 +47,7 @@ void browseForPicture(Program& program) {
 }
 
 void previewSelectedRow(Program& program) {
-    if (program.toolkit.state(Control::RecordList) < 0) {
+    if (program.toolkit.selectedRow(Control::RecordList) < 0) {
         return;
     }
     showStatus(program, texts::picture::kLoading);

@@ -14,7 +14,8 @@ void enterNoticeMode(Program& program, std::string_view text);
 void leaveNoticeMode(Program& program);
 
 // Recounts the whole collection and CountryBox's entries, keeps the record count and the country
-// entry count, and writes the statistics lines and the three counter labels.
+// entry count, and writes the statistics lines and the three counter labels. The last record is
+// current afterwards.
 void refreshStatistics(Program& program);
 // Shows figures counted elsewhere (kept up while a file loads), with the same texts.
 void showStatistics(Program& program, const StatisticsFigures& figures);

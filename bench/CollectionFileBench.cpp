@@ -1,7 +1,9 @@
 // Writing and reading a collection of a million caps, the size a long-time collector reaches.
-#include "collection/CollectionFile.h"
+#include "collection/CollectionWriter.h"
 #include "collection/CollectionReader.h"
 #include "collection/RecordLineScanner.h"
+#include "reference/LineSplitter.h"
+#include "reference/RecordLines.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -95,14 +97,15 @@ void BM_ReadCollection(benchmark::State& state) {
     state.counters["lines"] = lines;
 }
 
-// The file core's own share of a read: lines split and fields stored into one record.
+// The plain way to the same, for comparison with BM_ScanLines: lines split by the reference
+// splitter, then each line's fields stored into one record.
 void BM_SplitAndReadFields(benchmark::State& state) {
     const std::string file = writtenFile();
     constexpr std::size_t blockSize = std::size_t{1} << 20;
     for (auto _ : state) {
         CapFields record;
-        LineSplitter splitter;
-        auto onLine = [&](std::string_view line) { readRecordLine(line, record); };
+        reference::LineSplitter splitter;
+        auto onLine = [&](std::string_view line) { reference::readRecordLine(line, record); };
         for (std::size_t at = 0; at < file.size(); at += blockSize) {
             splitter.feed(std::string_view(file).substr(at, blockSize), onLine);
         }
@@ -120,7 +123,8 @@ void BM_ScanLines(benchmark::State& state) {
         std::int64_t sum = 0;
         RecordLineScanner scanner;
         auto onLine = [&](std::string_view, const RecordLine& fields) {
-            sum += fields.totalNumber + static_cast<std::int64_t>(fields.texts[4].size());
+            sum += fields.totalNumber +
+                   static_cast<std::int64_t>(fields.texts[TextField::ImagePath].size());
         };
         for (std::size_t at = 0; at < file.size(); at += blockSize) {
             scanner.feed(std::string_view(file).substr(at, blockSize), onLine);

@@ -253,11 +253,13 @@ void generateCollection(CapCollection& collection, std::int32_t count, std::uint
         record.setSetNumber(set.number);
         record.setCapNumber(++capNumber);
         record.setTotalNumber(total);
-        const std::string name = nameFor(random, words, set);
-        const std::string foundDate = dateFor(random, set);
-        const std::string damage = damageFor(random, words);
-        const std::string imagePath = picturePathFor(total);
-        record.setTexts({name, foundDate, set.country, damage, imagePath});
+        CapFields texts;
+        texts.name = nameFor(random, words, set);
+        texts.foundDate = dateFor(random, set);
+        texts.country = set.country;
+        texts.damage = damageFor(random, words);
+        texts.imagePath = picturePathFor(total);
+        record.setTexts(texts.texts());
     }
 }
 

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
@@ -88,7 +87,7 @@ int main(int argc, char** argv) {
     auto* list = qobject_cast<QTableView*>(app.toolkit().widget(Control::RecordList));
     const double open = timed(1, [&] {
         for (QAction* action :
-             qobject_cast<QMainWindow*>(main)->menuBar()->actions().front()->menu()->actions()) {
+             app.toolkit().menuBar(WindowNumber::Main)->actions().front()->menu()->actions()) {
             if (action->data().toInt() == number(MenuItem::Open) && !action->isSeparator()) {
                 action->trigger();
                 break;

@@ -5,6 +5,7 @@
 #include "picture/PictureFile.h"
 #include "picture/PictureScaling.h"
 #include "picture/PngDecoder.h"
+#include "reference/WholePngDecoder.h"
 
 #include <QFile>
 #include <QImage>
@@ -139,7 +140,7 @@ template <class Run> double extraMegabytes(Run run) {
 QImage wholePictureThenScale(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
-    return scaleToPictureSize(decodePng(file, 100'000'000));
+    return scaleToPictureSize(dovra::reference::decodePng(file, 100'000'000));
 }
 
 // Measured in a fresh process, where no earlier run left memory behind for this one to reuse.

@@ -21,7 +21,7 @@
 #include "RealWindow.h"
 #include "Session.h"
 #include "app/App.h"
-#include "collection/CollectionFile.h"
+#include "collection/CollectionWriter.h"
 #include "ui/toolkit/Text.h"
 
 #include <QAction>
@@ -29,7 +29,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -85,8 +84,9 @@ int childOpen(int argc, char** argv, const char* file) {
     BenchDialogs dialogs;
     App app(dialogs);
     dialogs.path = QString::fromLocal8Bit(file);
-    auto* main = qobject_cast<QMainWindow*>(app.toolkit().window(WindowNumber::Main));
-    QAction* openItem = main->menuBar()->actions().front()->menu()->actions().front();
+    QWidget* main = app.toolkit().window(WindowNumber::Main);
+    QAction* openItem =
+        app.toolkit().menuBar(WindowNumber::Main)->actions().front()->menu()->actions().front();
     main->repaint(); // the window is on the screen before the user opens anything
     const double elapsed = timed([&] {
         openItem->trigger();
@@ -95,7 +95,7 @@ int childOpen(int argc, char** argv, const char* file) {
     });
     // Peak kilobytes, rows shown, milliseconds.
     std::printf("%ld %d %.1f\n", peakResidentKilobytes(::getpid()),
-                app.toolkit().entryCount(Control::RecordList), elapsed);
+                app.toolkit().rowCount(Control::RecordList), elapsed);
     std::fflush(stdout);
     return 0;
 }

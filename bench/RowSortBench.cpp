@@ -28,14 +28,14 @@ const std::vector<Row>& generatedRows() {
         bench::generateCollection(collection, rowCount, 1);
         std::vector<Row> built;
         built.reserve(static_cast<std::size_t>(rowCount));
-        collection.reset();
-        for (std::int32_t position = 0; const CapRecord* record = collection.next(); ++position) {
+        std::int32_t position = 0;
+        for (const CapRecord& record : collection) {
             built.push_back(
-                {{textFromNumber(record->setNumber()), textFromNumber(record->capNumber()),
-                  textFromNumber(record->totalNumber()), std::string(record->name()),
-                  std::string(record->country()), std::string(record->foundDate()),
-                  std::string(record->damage())},
-                 position});
+                {{textFromNumber(record.setNumber()), textFromNumber(record.capNumber()),
+                  textFromNumber(record.totalNumber()), std::string(record.name()),
+                  std::string(record.country()), std::string(record.foundDate()),
+                  std::string(record.damage())},
+                 position++});
         }
         return built;
     }();

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QHeaderView>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
@@ -17,8 +16,8 @@ Session::Session(const QString& file) : app_(dialogs_) {
 }
 
 void Session::choose(MenuItem item) {
-    auto* main = qobject_cast<QMainWindow*>(app_.toolkit().window(WindowNumber::Main));
-    for (QAction* action : main->menuBar()->actions().front()->menu()->actions()) {
+    QMenuBar* bar = app_.toolkit().menuBar(WindowNumber::Main);
+    for (QAction* action : bar->actions().front()->menu()->actions()) {
         if (!action->isSeparator() && action->data().toInt() == number(item)) {
             action->trigger();
         }
@@ -62,11 +61,11 @@ void Session::release(Control control) {
 }
 
 int Session::rows() {
-    return app_.toolkit().entryCount(Control::RecordList);
+    return app_.toolkit().rowCount(Control::RecordList);
 }
 
 bool Session::pictureShown() {
-    return !app_.toolkit().picture(previewPicture).isNull();
+    return !app_.toolkit().picture(PictureNumber::Preview).isNull();
 }
 
 QTableView* Session::list() {

@@ -5,60 +5,17 @@
 
 namespace dovra {
 
-namespace {
-
-// Room for one more element, made before anything changes: the insert after it cannot fail.
-template <class Vector> void roomForOneMore(Vector& values) {
-    if (values.size() == values.capacity()) {
-        values.reserve(values.empty() ? 16 : values.size() * 2);
-    }
-}
-
-} // namespace
-
-std::uint32_t CapCollection::newRecord() {
-    if (!spare_.empty()) {
-        const std::uint32_t id = spare_.back();
-        spare_.pop_back();
-        return id;
-    }
-    if (!hasFilling_ || blocks_[filling_]->handedOut() == RecordBlock::capacity) {
-        roomForOneMore(blocks_);
-        blocks_.emplace_back(next_ ? RecordBlock::create(std::move(next_), firstTextBytes_)
-                                   : RecordBlock::create(firstTextBytes_));
-        filling_ = blocks_.size() - 1;
-        hasFilling_ = true;
-    }
-    RecordBlock& block = *blocks_[filling_];
-    const auto slot = static_cast<std::uint32_t>(block.handedOut());
-    block.handOut();
-    return static_cast<std::uint32_t>(filling_) << slotBits | slot;
-}
-
-const RecordBlock::Reserved* CapCollection::reserveNextBlock() {
-    if (!next_) {
-        try {
-            next_ = RecordBlock::reserveMemory(firstTextBytes_);
-        } catch (const std::bad_alloc&) {
-            return nullptr; // then the block is made when it is needed, or fails then
-        }
-    }
-    return &next_;
-}
-
-void CapCollection::releaseUnusedTextRoom() {
-    for (const RecordBlockPointer& block : blocks_) {
-        block->releaseUnusedRoom();
-    }
-}
+CapCollection::CapCollection(LargeVector<std::uint32_t> order, RecordStore records)
+    : order_(std::move(order)), current_(static_cast<std::ptrdiff_t>(order_.size()) - 1),
+      store_(std::move(records)) {}
 
 CapRecord& CapCollection::insertAfterCurrent() {
     const std::ptrdiff_t at = current_ + 1; // the front when nothing is current
-    roomForOneMore(records_);               // so that no record is made for nothing
-    const std::uint32_t id = newRecord();
-    records_.insert(records_.begin() + at, id);
+    roomForOneMore(order_);                 // so that no record is made for nothing
+    const std::uint32_t id = store_.newRecord();
+    order_.insert(order_.begin() + at, id);
     current_ = at;
-    return recordOf(id);
+    return store_.record(id);
 }
 
 CapRecord* CapCollection::selectAt(std::int32_t position) {
@@ -67,65 +24,52 @@ CapRecord* CapCollection::selectAt(std::int32_t position) {
         return nullptr;
     }
     current_ = position;
-    return &recordOf(records_[current_]);
+    return &store_.record(order_[static_cast<std::size_t>(current_)]);
 }
 
 void CapCollection::deleteCurrent() {
     if (current_ < 0) {
         return;
     }
-    roomForOneMore(spare_);
-    const std::uint32_t id = records_[current_];
-    records_.erase(records_.begin() + current_);
-    // Its texts become garbage now; the empty record waits for the next insert.
-    CapRecord& record = recordOf(id);
-    record.setTexts({});
-    record.setSetNumber(0);
-    record.setCapNumber(0);
-    record.setTotalNumber(0);
-    spare_.push_back(id);
-    --current_; // the record before becomes current; none when the first one went
+    store_.makeRoomToFree();
+    const std::uint32_t id = order_[static_cast<std::size_t>(current_)];
+    order_.erase(order_.begin() + current_);
+    store_.free(id); // the empty record waits for the next insert
+    --current_;      // the record before becomes current; none when the first one went
 }
 
 CapCollection::Taken CapCollection::takeLoaded(CapCollection&& loaded) {
-    Taken taken{count(), loaded.count(), blocks_.size(), hasFilling_};
-    if (loaded.records_.empty()) {
+    Taken taken{count(), loaded.count(), store_.mark()};
+    if (loaded.order_.empty()) {
         return taken;
     }
     // A loaded order with room for these records too takes them in: its numbers need not all
     // be copied into fresh memory.
-    const bool intoLoadedOrder =
-        loaded.records_.capacity() - loaded.records_.size() >= records_.size();
-    if (!blocks_.empty() && !intoLoadedOrder) {
-        records_.reserve(records_.size() + loaded.records_.size());
+    const bool intoLoadedOrder = loaded.order_.capacity() - loaded.order_.size() >= order_.size();
+    if (!store_.empty() && !intoLoadedOrder) {
+        order_.reserve(order_.size() + loaded.order_.size());
     }
-    blocks_.reserve(blocks_.size() + loaded.blocks_.size());
+    store_.makeRoomToTake(loaded.store_);
     // Nothing below allocates, so nothing below can fail half done. The loaded blocks go behind
     // these, so their records' numbers move by the blocks already here.
-    const auto moved = static_cast<std::uint32_t>(blocks_.size()) << slotBits;
-    if (blocks_.empty()) {
-        records_.swap(loaded.records_); // the same numbers in the same order, no copy
+    const std::uint32_t moved = store_.numbersMoveBy();
+    if (store_.empty()) {
+        order_.swap(loaded.order_); // the same numbers in the same order, no copy
     } else if (intoLoadedOrder) {
-        for (std::uint32_t& id : loaded.records_) {
+        for (std::uint32_t& id : loaded.order_) {
             id += moved;
         }
-        loaded.records_.insert(loaded.records_.begin() + 1, records_.begin(), records_.end());
-        records_.swap(loaded.records_);
+        loaded.order_.insert(loaded.order_.begin() + 1, order_.begin(), order_.end());
+        order_.swap(loaded.order_);
     } else {
-        records_.insert(records_.begin(), loaded.records_.front() + moved);
-        for (auto id = loaded.records_.begin() + 1; id != loaded.records_.end(); ++id) {
-            records_.push_back(*id + moved);
+        order_.insert(order_.begin(), loaded.order_.front() + moved);
+        for (auto id = loaded.order_.begin() + 1; id != loaded.order_.end(); ++id) {
+            order_.push_back(*id + moved);
         }
     }
-    for (RecordBlockPointer& block : loaded.blocks_) {
-        blocks_.push_back(std::move(block));
-    }
-    if (!hasFilling_) {
-        filling_ = taken.blocksBefore + loaded.filling_;
-        hasFilling_ = loaded.hasFilling_;
-    }
+    store_.take(std::move(loaded.store_));
     loaded = CapCollection();
-    current_ = static_cast<std::ptrdiff_t>(records_.size()) - 1;
+    current_ = static_cast<std::ptrdiff_t>(order_.size()) - 1;
     return taken;
 }
 
@@ -133,38 +77,130 @@ void CapCollection::giveBack(const Taken& taken) {
     if (taken.count == 0) {
         return;
     }
-    records_.erase(records_.begin());
-    records_.resize(static_cast<std::size_t>(taken.countBefore));
-    blocks_.resize(taken.blocksBefore);
-    hasFilling_ = taken.hadBlockToFill;
-    if (!hasFilling_) {
-        filling_ = 0;
-    }
-    current_ = static_cast<std::ptrdiff_t>(records_.size()) - 1;
+    order_.erase(order_.begin());
+    order_.resize(static_cast<std::size_t>(taken.countBefore));
+    store_.giveBack(taken.storeBefore);
+    current_ = static_cast<std::ptrdiff_t>(order_.size()) - 1;
 }
 
-void CapCollection::compactTexts() {
-    for (RecordBlockPointer& block : blocks_) {
-        block->compact();
+CapCollection::Detached CapCollection::detachAt(std::int32_t position) {
+    if (position < 0 || position >= count()) {
+        return {};
+    }
+    const auto at = static_cast<std::size_t>(position);
+    const std::uint32_t id = order_[at];
+    order_.erase(order_.begin() + position);
+    current_ = position - 1;
+    return Detached(id);
+}
+
+CapRecord& CapCollection::attachAt(std::int32_t position, Detached record) {
+    roomForOneMore(order_);
+    order_.insert(order_.begin() + position, record.id_);
+    current_ = position;
+    return store_.record(record.id_);
+}
+
+void CapCollection::release(Detached record) noexcept {
+    if (!record || !store_.holds(record.id_)) {
+        return;
+    }
+    try {
+        store_.makeRoomToFree();
+        store_.free(record.id_);
+    } catch (const std::bad_alloc&) {
+        // Then it is never handed out again; the program goes on without its sixteen bytes.
     }
 }
 
-std::int32_t CapCollection::countWithSetNumber(std::int32_t setNumber) {
+CapCollection::TakenBack CapCollection::takeBack(const Taken& taken) {
+    TakenBack records = store_.detachSince(taken.storeBefore);
+    if (taken.count > 0) {
+        order_.erase(order_.begin()); // its first record went to the front, the others to the end
+        order_.resize(static_cast<std::size_t>(taken.countBefore));
+    }
+    current_ = static_cast<std::ptrdiff_t>(order_.size()) - 1;
+    return records;
+}
+
+void CapCollection::bringBack(const Taken& taken, TakenBack&& records) {
+    store_.attach(std::move(records));
+    if (taken.count > 0) {
+        // The open's records are the first ones its blocks handed out, in its order: numbered
+        // from the first of its blocks on, slot after slot.
+        const auto first = static_cast<std::uint32_t>(taken.storeBefore.blocks);
+        const auto idOf = [first](std::int32_t k) {
+            const auto index = static_cast<std::uint32_t>(k);
+            return (first + index / RecordBlock::capacity) << RecordStore::slotBits |
+                   index % RecordBlock::capacity;
+        };
+        order_.insert(order_.begin(), idOf(0));
+        for (std::int32_t k = 1; k < taken.count; ++k) {
+            order_.push_back(idOf(k));
+        }
+    }
+    current_ = static_cast<std::ptrdiff_t>(order_.size()) - 1;
+}
+
+std::int32_t CapCollection::countWithSetNumber(std::int32_t setNumber) const {
     std::int32_t found = 0;
-    reset();
-    while (const CapRecord* record = next()) {
-        if (record->setNumber() == setNumber) {
+    for (const CapRecord& record : *this) {
+        if (record.setNumber() == setNumber) {
             ++found;
         }
     }
     return found;
 }
 
+template <class Key>
+std::optional<LargeVector<Key>> CapCollection::collectKeys(RowPositions positions,
+                                                           Key (*key)(const CapRecord&)) const {
+    const std::size_t n = positions.size();
+    // A position's number, its record and its texts lie in three places, none of them near the
+    // one before: each is asked for some rows before it is read.
+    constexpr std::size_t numbersAhead = 24;
+    constexpr std::size_t recordsAhead = 16;
+    constexpr std::size_t textsAhead = 8;
+    LargeVector<Key> keys;
+    keys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + numbersAhead < n) {
+            const std::int32_t ahead = positions[i + numbersAhead];
+            if (ahead >= 0 && static_cast<std::size_t>(ahead) < order_.size()) {
+                __builtin_prefetch(order_.data() + ahead);
+            }
+        }
+        if (i + recordsAhead < n) {
+            __builtin_prefetch(recordAt(positions[i + recordsAhead]));
+        }
+        if (i + textsAhead < n) {
+            if (const CapRecord* ahead = recordAt(positions[i + textsAhead])) {
+                ahead->prefetchTexts();
+            }
+        }
+        const CapRecord* record = recordAt(positions[i]);
+        if (!record) {
+            return std::nullopt;
+        }
+        keys.push_back(key(*record));
+    }
+    return keys;
+}
+
+std::optional<LargeVector<std::int32_t>> CapCollection::keysAt(RowPositions positions,
+                                                               NumberKey key) const {
+    return collectKeys(positions, key);
+}
+
+std::optional<LargeVector<std::string_view>> CapCollection::keysAt(RowPositions positions,
+                                                                   TextKey key) const {
+    return collectKeys(positions, key);
+}
+
 void CapCollection::renumberTotals() {
     std::int32_t number = 0;
-    reset();
-    while (CapRecord* record = next()) {
-        record->setTotalNumber(++number);
+    for (const std::uint32_t id : order_) {
+        store_.record(id).setTotalNumber(++number);
     }
 }
 

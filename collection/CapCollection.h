@@ -2,80 +2,103 @@
 
 #include "CapRecord.h"
 #include "LargeArrays.h"
-#include "RecordBlock.h"
+#include "RecordStore.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
 
 namespace dovra {
 
-// The ordered records of the running program with a current position that the commands share:
-// every walk leaves the last record current, and new records go in behind the current one.
-// A record never moves in memory, so a reference stays valid across walks, inserts and the
-// deletion of other records. Records live in blocks of about 130,000 (RecordBlock) with their
-// texts beside them: an empty record costs twenty bytes, a text its length and one byte.
+// Collection positions where they lie in the rows of a list, one at the same place in each row:
+// read there rather than copied out into an array of their own first.
+class RowPositions {
+public:
+    template <class Row>
+    RowPositions(std::span<const Row> rows, std::int32_t Row::*position)
+        : first_(rows.empty() ? nullptr
+                              : reinterpret_cast<const unsigned char*>(&(rows.front().*position))),
+          count_(rows.size()), stride_(sizeof(Row)) {}
+
+    std::size_t size() const { return count_; }
+    std::int32_t operator[](std::size_t row) const {
+        std::int32_t position = 0;
+        std::memcpy(&position, first_ + row * stride_, sizeof position);
+        return position;
+    }
+
+private:
+    const unsigned char* first_;
+    std::size_t count_;
+    std::size_t stride_;
+};
+
+// The ordered records of the running program with a current record that the commands share:
+// new records go in behind it. Reading the records, in order or by position, never moves it;
+// the commands move it where the program's rules say (selectAt, selectLast, the inserts and
+// deletes). A record never moves in memory, so a reference stays valid across inserts and the
+// deletion of other records. The records themselves live in a RecordStore: an empty record
+// costs twenty bytes, a text its length and one byte.
 class CapCollection {
 public:
-    std::int32_t count() const { return static_cast<std::int32_t>(records_.size()); }
-    CapRecord* current() const { return current_ < 0 ? nullptr : &recordOf(records_[current_]); }
+    class const_iterator;
+
+    CapCollection() = default;
+    // The records made in `records`, in the order of their numbers in `order`; the last one is
+    // current.
+    CapCollection(LargeVector<std::uint32_t> order, RecordStore records);
+    CapCollection(CapCollection&&) = default;
+    CapCollection& operator=(CapCollection&&) = default;
+    CapCollection(const CapCollection&) = delete;
+    CapCollection& operator=(const CapCollection&) = delete;
+
+    std::int32_t count() const { return static_cast<std::int32_t>(order_.size()); }
+    CapRecord* current() const {
+        return current_ < 0 ? nullptr : &store_.record(order_[static_cast<std::size_t>(current_)]);
+    }
     // Position of the current record, -1 when there is none.
     std::int32_t currentPosition() const { return static_cast<std::int32_t>(current_); }
 
+    // No record current: the next insert goes to the front.
     void reset() { current_ = -1; }
-    // Inline, as walks over a million records call it once per record.
-    CapRecord* next() {
-        if (static_cast<std::size_t>(current_ + 1) >= records_.size()) {
-            return nullptr; // the last record stays current
-        }
-        ++current_;
-        return &recordOf(records_[static_cast<std::size_t>(current_)]);
-    }
+    // The records in collection order; the current record stays. Inline, as list refreshes,
+    // statistics and saves read a million records in a row.
+    const_iterator begin() const;
+    const_iterator end() const;
     // The record at a position, or null past the ends; the current position stays.
     const CapRecord* recordAt(std::int32_t position) const {
-        if (position < 0 || static_cast<std::size_t>(position) >= records_.size()) {
+        if (position < 0 || static_cast<std::size_t>(position) >= order_.size()) {
             return nullptr;
         }
-        return &recordOf(records_[static_cast<std::size_t>(position)]);
+        return &store_.record(order_[static_cast<std::size_t>(position)]);
     }
-    // Where the record at a position lies in memory will soon be asked: a hint for walks in no
-    // particular order.
-    void prefetchPosition(std::int32_t position) const {
-        if (position >= 0 && static_cast<std::size_t>(position) < records_.size()) {
-            __builtin_prefetch(records_.data() + position);
-        }
+    CapRecord* recordAt(std::int32_t position) {
+        return const_cast<CapRecord*>(std::as_const(*this).recordAt(position));
     }
+    // The key of the record at each of the positions, in their order, for a sort; none when a
+    // position holds no record. Made for positions in no particular order, as the rows of a list
+    // sorted before visit their records.
+    using NumberKey = std::int32_t (*)(const CapRecord& record);
+    using TextKey = std::string_view (*)(const CapRecord& record);
+    std::optional<LargeVector<std::int32_t>> keysAt(RowPositions positions, NumberKey key) const;
+    std::optional<LargeVector<std::string_view>> keysAt(RowPositions positions, TextKey key) const;
+
     CapRecord& insertAfterCurrent();
-    // Room for this many records in all, asked for when their number can be guessed ahead: a
-    // million records added one by one otherwise pass through ever larger arrays, each of them
-    // fresh memory. Throws std::bad_alloc.
-    void reserve(std::size_t records) { records_.reserve(records); }
-    // The texts of each block made from now on start with room for this many bytes: when a
-    // large file fills block after block, they skip growing through small pages, each of which
-    // costs a fault of its own.
-    void expectTextBytesPerBlock(std::size_t bytes) { firstTextBytes_ = bytes; }
-    // The block that new records come from, null before the first; for advice about memory.
-    const RecordBlock* fillingBlock() const {
-        return hasFilling_ ? blocks_[filling_].get() : nullptr;
-    }
-    // The memory of the collection order, four bytes per record.
-    MemoryRoom orderRoom() {
-        return {reinterpret_cast<char*>(records_.data()), records_.size() * sizeof(std::uint32_t),
-                records_.capacity() * sizeof(std::uint32_t)};
-    }
-    // Maps the memory of the block that new records come from once the filling one is full,
-    // so that it can be faulted in before they come; null when it cannot be had.
-    const RecordBlock::Reserved* reserveNextBlock();
-    // Gives back the memory faulted in ahead for texts that never came.
-    void releaseUnusedTextRoom();
     CapRecord* selectAt(std::int32_t position);
+    // The last record becomes current, none in an empty collection: where every pass of the
+    // program over the whole collection leaves it, so that the next insert goes to the end.
+    CapRecord* selectLast() { return selectAt(count() - 1); }
     void deleteCurrent();
 
     // Where a file's records went, so that a load that cannot finish can be taken back whole.
     struct Taken {
         std::int32_t countBefore = 0;
         std::int32_t count = 0;
-        std::size_t blocksBefore = 0;
-        bool hadBlockToFill = false;
+        RecordStore::Mark storeBefore;
     };
     // Takes the records of a file read into a collection of their own, as reading them one by one
     // here would place them: the first one in front, the others at the end, in their order; the
@@ -86,34 +109,93 @@ public:
     void giveBack(const Taken& taken);
 
     // Frees the bytes that edited and deleted texts left behind; views into texts die.
-    void compactTexts();
+    void compactTexts() { store_.compactTexts(); }
 
-    std::int32_t countWithSetNumber(std::int32_t setNumber);
+    // Changes that can be taken back. A record taken out of the collection's order stays in the
+    // store, with its texts, until it is put back or let go; its number is all the caller holds.
+    class Detached {
+    public:
+        Detached() = default;
+        explicit operator bool() const { return id_ != none; }
+
+    private:
+        friend class CapCollection;
+        static constexpr std::uint32_t none = 0xFFFFFFFF;
+        explicit Detached(std::uint32_t id) : id_(id) {}
+        std::uint32_t id_ = none;
+    };
+    // Takes the record at the position out, as deleteCurrent would, but keeps it; the record
+    // before becomes current. None past the ends.
+    Detached detachAt(std::int32_t position);
+    // Puts a detached record back at the position (0 to count()), current. Throws
+    // std::bad_alloc before anything changes.
+    CapRecord& attachAt(std::int32_t position, Detached record);
+    // A detached record that will not come back is emptied for the next insert. One whose
+    // block went with an open taken back is left to that block.
+    void release(Detached record) noexcept;
+    // The detached record, for what a step taken back holds; null while its block went with an
+    // open taken back.
+    const CapRecord* detachedRecord(Detached record) const {
+        return record && store_.holds(record.id_) ? &store_.record(record.id_) : nullptr;
+    }
+
+    // The records an open brought, out of the collection together with the blocks they live
+    // in while the open is taken back.
+    using TakenBack = RecordStore::Detached;
+    // Takes back the open that `taken` describes, which must be the collection's last change
+    // still standing: its records leave the order, their blocks leave the store. Throws
+    // std::bad_alloc before anything changes. The last record is current afterwards.
+    TakenBack takeBack(const Taken& taken);
+    // Brings them back as the open placed them; the collection must be as takeBack left it.
+    // Needs no memory. The last record is current afterwards.
+    void bringBack(const Taken& taken, TakenBack&& records);
+
+    std::int32_t countWithSetNumber(std::int32_t setNumber) const;
+    // The k-th record in collection order gets totalNumber k; the current record stays.
     void renumberTotals();
 
-    CapCollection() = default;
-    CapCollection(CapCollection&&) = default;
-    CapCollection& operator=(CapCollection&&) = default;
-    CapCollection(const CapCollection&) = delete;
-    CapCollection& operator=(const CapCollection&) = delete;
+private:
+    template <class Key>
+    std::optional<LargeVector<Key>> collectKeys(RowPositions positions,
+                                                Key (*key)(const CapRecord&)) const;
+
+    LargeVector<std::uint32_t> order_; // the records' numbers in collection order
+    std::ptrdiff_t current_ = -1;
+    RecordStore store_;
+};
+
+class CapCollection::const_iterator {
+public:
+    using value_type = CapRecord;
+    using difference_type = std::ptrdiff_t;
+
+    const_iterator() = default;
+    const CapRecord& operator*() const { return store_->record(*id_); }
+    const CapRecord* operator->() const { return &**this; }
+    const_iterator& operator++() {
+        ++id_;
+        return *this;
+    }
+    const_iterator operator++(int) {
+        const const_iterator before = *this;
+        ++id_;
+        return before;
+    }
+    bool operator==(const const_iterator& other) const { return id_ == other.id_; }
 
 private:
-    // A record's number: its block in the high bits, its slot in the low ones.
-    static constexpr unsigned slotBits = 17;
-    static_assert(RecordBlock::capacity <= (std::size_t{1} << slotBits));
-    CapRecord& recordOf(std::uint32_t id) const {
-        return blocks_[id >> slotBits]->record(id & ((1u << slotBits) - 1));
-    }
-    std::uint32_t newRecord();
-
-    LargeVector<std::uint32_t> records_; // in collection order
-    std::ptrdiff_t current_ = -1;
-    std::vector<RecordBlockPointer> blocks_; // where the records live
-    std::size_t filling_ = 0;                // the block new records come from, when any
-    bool hasFilling_ = false;
-    std::vector<std::uint32_t> spare_; // deleted records, empty again, to be used first
-    std::size_t firstTextBytes_ = 0;
-    RecordBlock::Reserved next_; // the next block's memory, when reserved ahead
+    friend class CapCollection;
+    const_iterator(const RecordStore* store, const std::uint32_t* id) : store_(store), id_(id) {}
+    const RecordStore* store_ = nullptr;
+    const std::uint32_t* id_ = nullptr;
 };
+
+inline CapCollection::const_iterator CapCollection::begin() const {
+    return {&store_, order_.data()};
+}
+
+inline CapCollection::const_iterator CapCollection::end() const {
+    return {&store_, order_.data() + order_.size()};
+}
 
 } // namespace dovra

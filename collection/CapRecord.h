@@ -10,19 +10,44 @@ namespace dovra {
 // The five texts of a record, in their order in the collection file.
 enum class TextField : std::uint8_t { Name, FoundDate, Country, Damage, ImagePath };
 constexpr std::size_t textFieldCount = 5;
-using RecordTexts = std::array<std::string_view, textFieldCount>; // in TextField order
+inline constexpr std::array<TextField, textFieldCount> textFields = {
+    TextField::Name, TextField::FoundDate, TextField::Country, TextField::Damage,
+    TextField::ImagePath};
+
+// A record's five texts as views, each reached by its field; a loop over them goes in TextField
+// order.
+class RecordTexts {
+public:
+    std::string_view& operator[](TextField field) { return texts_[index(field)]; }
+    std::string_view operator[](TextField field) const { return texts_[index(field)]; }
+    auto begin() { return texts_.begin(); }
+    auto end() { return texts_.end(); }
+    auto begin() const { return texts_.begin(); }
+    auto end() const { return texts_.end(); }
+
+private:
+    static constexpr std::size_t index(TextField field) { return static_cast<std::size_t>(field); }
+    std::array<std::string_view, textFieldCount> texts_{};
+};
 
 // One cap's contents as plain values, for records not (yet) in a collection. Texts hold
-// Windows-1252 bytes and are compared byte for byte.
+// Windows-1252 bytes and are compared byte for byte; they stand in TextField order.
 struct CapFields {
     std::int32_t setNumber = 0;
     std::int32_t capNumber = 0;
     std::int32_t totalNumber = 0;
-    std::string name;
-    std::string country;
-    std::string foundDate;
-    std::string damage;
-    std::string imagePath;
+    // Defaults spelled out, so that a designated initialisation names only the texts it sets.
+    std::string name{};
+    std::string foundDate{};
+    std::string country{};
+    std::string damage{};
+    std::string imagePath{};
+
+    std::string& text(TextField field);
+    const std::string& text(TextField field) const;
+    // Views of the texts, valid while they stay unchanged.
+    RecordTexts texts() const;
+    void setTexts(const RecordTexts& texts);
 
     bool operator==(const CapFields&) const = default;
 };

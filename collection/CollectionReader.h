@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CapCollection.h"
-#include "CollectionFile.h"
+#include "RecordLineCodec.h"
 
 #include <cstddef>
 #include <cstdint>

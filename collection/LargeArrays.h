@@ -1,35 +1,17 @@
 #pragma once
 
+#include "Mapping.h"
+
 #include <cstddef>
-#include <cstdint>
 #include <new>
 #include <vector>
 
 namespace dovra {
 
-inline constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
-
-// A count of bytes, or an address, rounded up to a huge page's border.
-constexpr std::uint64_t wholeHugePages(std::uint64_t bytes) {
-    return (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
-}
-
 // Memory for the large working arrays of a sort or a list of a million rows, asked for huge
-// pages: on these machines every fault on fresh memory costs more than filling the page, and a
-// 2 MiB page takes one fault where small pages take 512. Arrays under 2 MiB come from the heap,
-// larger ones are mapped on their own, aligned to a huge page.
+// pages (Mapping). Arrays under 2 MiB come from the heap, larger ones are mapped on their own.
 void* allocateLarge(std::size_t bytes); // throws std::bad_alloc
 void freeLarge(void* memory, std::size_t bytes);
-// Only advice: where the kernel gives none, the memory works all the same.
-void askForHugePages(void* memory, std::size_t bytes);
-
-// Where a large piece of memory starts, the bytes in use and the bytes mapped: for advice about
-// the memory only, as it moves when what it holds outgrows it.
-struct MemoryRoom {
-    char* start = nullptr;
-    std::size_t used = 0;
-    std::size_t mapped = 0;
-};
 
 template <class T> struct LargeAllocator {
     using value_type = T;
@@ -49,5 +31,12 @@ template <class T> struct LargeAllocator {
 };
 
 template <class T> using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+// Room for one more element, made before anything changes: the insert after it cannot fail.
+template <class Vector> void roomForOneMore(Vector& values) {
+    if (values.size() == values.capacity()) {
+        values.reserve(values.empty() ? 16 : values.size() * 2);
+    }
+}
 
 } // namespace dovra

@@ -1,14 +1,12 @@
 #include "RecordBlock.h"
 
-#include "LargeArrays.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
-#include <sys/mman.h>
+#include <type_traits>
 #include <utility>
 
 namespace dovra {
@@ -18,19 +16,6 @@ namespace {
 constexpr std::size_t firstArenaBytes = std::size_t{64} << 10;
 // Offsets are 32 bits, and one value means "no texts".
 constexpr std::size_t arenaLimit = 0xFFFFFFFEu;
-
-char* mapMemory(std::size_t size) {
-    if (size >= hugePageBytes) {
-        // Aligned, so that huge pages cover it from the first byte.
-        return static_cast<char*>(allocateLarge(size));
-    }
-    void* memory =
-        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    return static_cast<char*>(memory);
-}
 
 // Room for the first texts of a block, as asked for, within what an arena can be.
 std::size_t arenaStartBytes(std::size_t asked) {
@@ -76,68 +61,30 @@ std::size_t groupSize(const RecordTexts& texts) {
 
 } // namespace
 
-RecordBlock* RecordBlock::create(std::size_t firstTextBytes) {
-    static_assert(bytes == hugePageBytes, "a block is found by aligning down to a huge page");
+RecordBlockPointer RecordBlock::create(std::size_t firstTextBytes) {
     Reserved records; // the records' page only: the texts are mapped when the first comes
-    records.records_ = static_cast<char*>(allocateLarge(bytes));
+    records.records = Mapping(bytes);
     return create(std::move(records), firstTextBytes);
-}
-
-RecordBlock::Reserved& RecordBlock::Reserved::operator=(Reserved&& other) noexcept {
-    if (this != &other) {
-        free();
-        records_ = std::exchange(other.records_, nullptr);
-        texts_ = std::exchange(other.texts_, nullptr);
-        textBytes_ = std::exchange(other.textBytes_, 0);
-    }
-    return *this;
-}
-
-void RecordBlock::Reserved::free() {
-    if (texts_) {
-        ::munmap(texts_, textBytes_);
-        texts_ = nullptr;
-    }
-    if (records_) {
-        freeLarge(records_, bytes);
-        records_ = nullptr;
-    }
 }
 
 RecordBlock::Reserved RecordBlock::reserveMemory(std::size_t firstTextBytes) {
     Reserved reserved;
-    reserved.records_ = static_cast<char*>(allocateLarge(bytes));
-    std::size_t textBytes = arenaStartBytes(firstTextBytes);
-    if (textBytes >= hugePageBytes) {
-        // Whole huge pages, as they are mapped: what is unmapped later is what was mapped.
-        textBytes = wholeHugePages(textBytes);
-    }
-    reserved.texts_ = mapMemory(textBytes);
-    reserved.textBytes_ = textBytes;
+    reserved.records = Mapping(bytes);
+    reserved.texts = Mapping(arenaStartBytes(firstTextBytes));
     return reserved;
 }
 
-RecordBlock* RecordBlock::create(Reserved&& reserved, std::size_t firstTextBytes) {
-    auto* block = new (std::exchange(reserved.records_, nullptr)) RecordBlock();
+RecordBlockPointer RecordBlock::create(Reserved&& reserved, std::size_t firstTextBytes) {
+    static_assert(bytes == hugePageBytes, "a block is found by aligning down to a huge page");
+    auto* block = new (reserved.records.data()) RecordBlock();
     block->firstArenaBytes_ = arenaStartBytes(firstTextBytes);
-    block->arena_ = std::exchange(reserved.texts_, nullptr);
-    block->arenaCapacity_ = std::exchange(reserved.textBytes_, 0);
-    return block;
-}
-
-void RecordBlock::destroy(RecordBlock* block) {
-    block->~RecordBlock();
-    freeLarge(block, bytes);
-}
-
-RecordBlock::~RecordBlock() {
-    if (arena_) {
-        ::munmap(arena_, arenaCapacity_);
-    }
+    block->arena_ = std::move(reserved.texts);
+    return RecordBlockPointer(std::move(reserved.records));
 }
 
 RecordBlock& RecordBlock::of(const CapRecord& record) {
-    static_assert(offsetof(RecordBlock, arena_) == 0, "CapRecord::arena() reads it there");
+    static_assert(std::is_standard_layout_v<RecordBlock> && offsetof(RecordBlock, arena_) == 0,
+                  "CapRecord::arena() reads it there");
     const auto address = reinterpret_cast<std::uintptr_t>(&record);
     return *reinterpret_cast<RecordBlock*>(address - address % bytes);
 }
@@ -155,13 +102,14 @@ RecordTexts RecordBlock::texts(std::uint32_t at) const {
         return texts;
     }
     std::size_t lengths[textFieldCount];
-    const char* read = arena_ + at;
+    const char* read = arena_.data() + at;
     for (std::size_t& length : lengths) {
         read = getLength(read, length);
     }
-    for (std::size_t k = 0; k < textFieldCount; ++k) {
-        texts[k] = std::string_view(read, lengths[k]);
-        read += lengths[k];
+    const std::size_t* length = lengths;
+    for (std::string_view& text : texts) {
+        text = std::string_view(read, *length);
+        read += *length++;
     }
     return texts;
 }
@@ -172,38 +120,21 @@ std::size_t RecordBlock::groupBytes(std::uint32_t at) const {
 
 bool RecordBlock::holds(const RecordTexts& texts) const {
     return std::any_of(texts.begin(), texts.end(), [&](std::string_view text) {
-        return !text.empty() && text.data() >= arena_ && text.data() < arena_ + arenaCapacity_;
+        return !text.empty() && text.data() >= arena_.data() &&
+               text.data() < arena_.data() + arena_.size();
     });
 }
 
 void RecordBlock::reserve(std::size_t more) {
-    const std::size_t needed = arenaSize_ + more;
-    if (needed <= arenaCapacity_) {
+    const std::size_t needed = arena_.used() + more;
+    if (needed <= arena_.size()) {
         return;
     }
-    std::size_t capacity = std::max(arenaCapacity_, firstArenaBytes_);
+    std::size_t capacity = std::max(arena_.size(), firstArenaBytes_);
     while (capacity < needed) {
         capacity *= 2;
     }
-    if (!arena_) {
-        arena_ = mapMemory(capacity);
-    } else if (capacity >= hugePageBytes && arenaCapacity_ < hugePageBytes) {
-        // Out of small pages: the little there is gets copied into memory with huge pages from
-        // its first byte, as small pages moved by the kernel would stay small.
-        char* grown = mapMemory(capacity);
-        std::memcpy(grown, arena_, arenaSize_);
-        ::munmap(arena_, arenaCapacity_);
-        arena_ = grown;
-    } else {
-        // The kernel moves the pages, not their bytes.
-        void* grown = ::mremap(arena_, arenaCapacity_, capacity, MREMAP_MAYMOVE);
-        if (grown == MAP_FAILED) {
-            throw std::bad_alloc();
-        }
-        arena_ = static_cast<char*>(grown);
-        askForHugePages(arena_, capacity);
-    }
-    arenaCapacity_ = capacity;
+    arena_.grow(capacity);
 }
 
 std::uint32_t RecordBlock::store(const RecordTexts& texts) {
@@ -211,29 +142,30 @@ std::uint32_t RecordBlock::store(const RecordTexts& texts) {
     if (size == textFieldCount) {
         return CapRecord::noTexts; // five zero lengths
     }
-    const bool mayMove = arenaSize_ + size > arenaCapacity_ || arenaSize_ + size > arenaLimit;
+    const bool mayMove = arena_.used() + size > arena_.size() || arena_.used() + size > arenaLimit;
     if (mayMove && holds(texts)) {
         // Growing may move the arena under the texts to be stored: copy them out first.
-        const std::string copy = std::string(texts[0]) + std::string(texts[1]) +
-                                 std::string(texts[2]) + std::string(texts[3]) +
-                                 std::string(texts[4]);
+        std::string copy;
+        for (const std::string_view text : texts) {
+            copy += text;
+        }
         RecordTexts copied;
         std::size_t from = 0;
-        for (std::size_t k = 0; k < textFieldCount; ++k) {
-            copied[k] = std::string_view(copy).substr(from, texts[k].size());
-            from += texts[k].size();
+        for (const TextField field : textFields) {
+            copied[field] = std::string_view(copy).substr(from, texts[field].size());
+            from += texts[field].size();
         }
         return store(copied);
     }
-    if (arenaSize_ + size > arenaLimit) {
+    if (arena_.used() + size > arenaLimit) {
         compact();
-        if (arenaSize_ + size > arenaLimit) {
+        if (arena_.used() + size > arenaLimit) {
             throw std::bad_alloc();
         }
     }
     reserve(size);
-    const auto at = static_cast<std::uint32_t>(arenaSize_);
-    char* write = arena_ + arenaSize_;
+    const auto at = static_cast<std::uint32_t>(arena_.used());
+    char* write = arena_.data() + arena_.used();
     for (const std::string_view text : texts) {
         write = putLength(write, text.size());
     }
@@ -243,21 +175,12 @@ std::uint32_t RecordBlock::store(const RecordTexts& texts) {
             write += text.size();
         }
     }
-    arenaSize_ += size;
+    arena_.setUsed(arena_.used() + size);
     return at;
 }
 
 void RecordBlock::releaseUnusedRoom() {
-    if (arenaCapacity_ < hugePageBytes) {
-        return; // small pages, faulted in only as they were written
-    }
-    // Whole huge pages only, so that the one holding the last texts stays whole.
-    const auto used = reinterpret_cast<std::uintptr_t>(arena_ + arenaSize_);
-    const std::uintptr_t from = wholeHugePages(used);
-    const auto end = reinterpret_cast<std::uintptr_t>(arena_ + arenaCapacity_);
-    if (from < end) {
-        ::madvise(reinterpret_cast<void*>(from), end - from, MADV_DONTNEED);
-    }
+    arena_.releaseTail();
 }
 
 void RecordBlock::release(std::uint32_t at) {
@@ -268,15 +191,15 @@ void RecordBlock::compact() {
     if (garbage_ == 0) {
         return;
     }
-    const std::size_t live = arenaSize_ - garbage_;
-    char* fresh = nullptr;
+    const std::size_t live = arena_.used() - garbage_;
+    Mapping fresh;
     std::size_t capacity = firstArenaBytes;
     while (capacity < live) {
         capacity *= 2;
     }
     if (live > 0) {
         try {
-            fresh = mapMemory(capacity);
+            fresh = Mapping(capacity);
         } catch (const std::bad_alloc&) {
             return;
         }
@@ -288,21 +211,19 @@ void RecordBlock::compact() {
             continue;
         }
         const std::size_t bytes = groupBytes(record.textsAt_);
-        std::memcpy(fresh + size, arena_ + record.textsAt_, bytes);
+        std::memcpy(fresh.data() + size, arena_.data() + record.textsAt_, bytes);
         record.textsAt_ = static_cast<std::uint32_t>(size);
         size += bytes;
     }
-    ::munmap(arena_, arenaCapacity_);
-    arena_ = fresh;
-    arenaCapacity_ = fresh ? capacity : 0;
-    arenaSize_ = size;
+    fresh.setUsed(size);
+    arena_ = std::move(fresh);
     garbage_ = 0;
 }
 
 // The record's side: every text goes through its block.
 
 std::string_view CapRecord::longText(TextField field) const {
-    return RecordBlock::of(*this).texts(textsAt_)[static_cast<std::size_t>(field)];
+    return RecordBlock::of(*this).texts(textsAt_)[field];
 }
 
 void CapRecord::prefetchTexts() const {
@@ -324,24 +245,24 @@ void CapRecord::setTexts(const RecordTexts& texts) {
 
 void CapRecord::setText(TextField field, std::string_view text) {
     RecordTexts all = texts();
-    if (all[static_cast<std::size_t>(field)] == text) {
+    if (all[field] == text) {
         return;
     }
-    all[static_cast<std::size_t>(field)] = text;
+    all[field] = text;
     setTexts(all);
 }
 
 CapFields CapRecord::fields() const {
-    const RecordTexts all = texts();
-    return {setNumber_,          capNumber_,          totalNumber_,        std::string(all[0]),
-            std::string(all[2]), std::string(all[1]), std::string(all[3]), std::string(all[4])};
+    CapFields fields{.setNumber = setNumber_, .capNumber = capNumber_, .totalNumber = totalNumber_};
+    fields.setTexts(texts());
+    return fields;
 }
 
 void CapRecord::assign(const CapFields& fields) {
     setNumber_ = fields.setNumber;
     capNumber_ = fields.capNumber;
     totalNumber_ = fields.totalNumber;
-    setTexts({fields.name, fields.foundDate, fields.country, fields.damage, fields.imagePath});
+    setTexts(fields.texts());
 }
 
 bool CapRecord::operator==(const CapFields& fields) const {

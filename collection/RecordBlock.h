@@ -1,14 +1,16 @@
 #pragma once
 
 #include "CapRecord.h"
-#include "LargeArrays.h"
+#include "Mapping.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <new>
 #include <utility>
 
 namespace dovra {
+
+class RecordBlockPointer;
 
 // Where a collection keeps its records: one aligned 2 MiB piece of memory holding this header
 // and the records, so that a record finds its block from its own address and needs no pointer
@@ -23,36 +25,21 @@ public:
     static constexpr std::size_t headerBytes = 64;
     static constexpr std::size_t capacity = (bytes - headerBytes) / sizeof(CapRecord);
 
-    // Throws std::bad_alloc when the memory cannot be had. The texts' arena starts with room for
-    // `firstTextBytes` (at least 64 KiB) once the first text comes.
-    static RecordBlock* create(std::size_t firstTextBytes = 0);
-
     // The memory of a block still to be made, mapped but not yet touched: its records' huge
     // page and the start of its texts, so that both can be faulted in before the first record
-    // comes. Gives back what it still holds.
-    class Reserved {
-    public:
-        Reserved() = default;
-        Reserved(Reserved&& other) noexcept { *this = std::move(other); }
-        Reserved& operator=(Reserved&& other) noexcept;
-        ~Reserved() { free(); }
-        explicit operator bool() const { return records_ != nullptr; }
-        char* records() const { return records_; }
-        char* texts() const { return texts_; }
-        std::size_t textBytes() const { return textBytes_; }
-
-    private:
-        friend class RecordBlock;
-        void free();
-        char* records_ = nullptr;
-        char* texts_ = nullptr;
-        std::size_t textBytes_ = 0;
+    // comes.
+    struct Reserved {
+        Mapping records;
+        Mapping texts;
+        explicit operator bool() const { return static_cast<bool>(records); }
     };
     // Throws std::bad_alloc.
     static Reserved reserveMemory(std::size_t firstTextBytes);
+    // Throws std::bad_alloc when the memory cannot be had. The texts' arena starts with room for
+    // `firstTextBytes` (at least 64 KiB) once the first text comes.
+    static RecordBlockPointer create(std::size_t firstTextBytes = 0);
     // A block made in reserved memory, which it takes over.
-    static RecordBlock* create(Reserved&& reserved, std::size_t firstTextBytes);
-    static void destroy(RecordBlock* block);
+    static RecordBlockPointer create(Reserved&& reserved, std::size_t firstTextBytes);
     static RecordBlock& of(const CapRecord& record);
 
     // A new empty record, or null when the block is full.
@@ -66,7 +53,7 @@ public:
     // The group is no longer used by anyone.
     void release(std::uint32_t at);
     // The texts' memory as it stands.
-    MemoryRoom arenaRoom() const { return {arena_, arenaSize_, arenaCapacity_}; }
+    MemoryRoom arenaRoom() const { return arena_.room(); }
     // Gives back the whole huge pages of the texts' memory past the bytes in use, in case they
     // were faulted in ahead for texts that never came.
     void releaseUnusedRoom();
@@ -79,8 +66,9 @@ public:
 
 private:
     friend class CapRecord;
+    friend class RecordBlockPointer;
     RecordBlock() = default;
-    ~RecordBlock();
+    ~RecordBlock() = default;
     CapRecord* records() {
         return reinterpret_cast<CapRecord*>(reinterpret_cast<char*>(this) + headerBytes);
     }
@@ -88,9 +76,7 @@ private:
     void reserve(std::size_t more);
     bool holds(const RecordTexts& texts) const;
 
-    char* arena_ = nullptr;         // first, where CapRecord::arena() looks for it
-    std::size_t arenaSize_ = 0;     // bytes in use, garbage included
-    std::size_t arenaCapacity_ = 0; // bytes mapped
+    Mapping arena_; // first, where CapRecord::arena() looks for its start; garbage counts as used
     std::size_t garbage_ = 0;
     std::size_t firstArenaBytes_ = 0;
     std::uint32_t handedOut_ = 0;
@@ -99,9 +85,35 @@ private:
 static_assert(sizeof(RecordBlock) <= RecordBlock::headerBytes);
 static_assert(sizeof(CapRecord) == 16);
 
-struct RecordBlockDeleter {
-    void operator()(RecordBlock* block) const { RecordBlock::destroy(block); }
+// Owns a block and the huge page it lies in.
+class RecordBlockPointer {
+public:
+    RecordBlockPointer() = default;
+    RecordBlockPointer(RecordBlockPointer&&) noexcept = default;
+    RecordBlockPointer& operator=(RecordBlockPointer&& other) noexcept {
+        if (this != &other) {
+            destroy();
+            page_ = std::move(other.page_);
+        }
+        return *this;
+    }
+    ~RecordBlockPointer() { destroy(); }
+
+    RecordBlock* get() const { return std::launder(reinterpret_cast<RecordBlock*>(page_.data())); }
+    RecordBlock* operator->() const { return get(); }
+    RecordBlock& operator*() const { return *get(); }
+
+private:
+    friend class RecordBlock;
+    explicit RecordBlockPointer(Mapping page) : page_(std::move(page)) {}
+    void destroy() {
+        if (page_) {
+            get()->~RecordBlock();
+            page_ = Mapping();
+        }
+    }
+
+    Mapping page_;
 };
-using RecordBlockPointer = std::unique_ptr<RecordBlock, RecordBlockDeleter>;
 
 } // namespace dovra

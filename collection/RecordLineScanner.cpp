@@ -35,7 +35,7 @@ SpecialBytes findSpecialBytes(const char* bytes, std::size_t count) {
 #else
     for (unsigned i = 0; i < 64; ++i) {
         found.separators |= std::uint64_t{bytes[i] == ';'} << i;
-        found.breaks |= std::uint64_t{LineSplitter::isBreak(bytes[i])} << i;
+        found.breaks |= std::uint64_t{endsLine(bytes[i])} << i;
     }
 #endif
     return found;

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "CollectionFile.h"
+#include "RecordLineCodec.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,19 +19,45 @@ struct SpecialBytes {
 };
 SpecialBytes findSpecialBytes(const char* bytes, std::size_t count);
 
-// Cuts a file's bytes into lines by the rules of LineSplitter and each line into its fields by
-// those of splitRecordLine, both in the same pass over the bytes: a million lines are read once
-// instead of twice. A line that spans blocks is gathered and split the plain way.
+// Cuts the bytes of a collection file into lines while they arrive in blocks of any size, so a
+// large file is read in big chunks and the caller can still show progress line by line, and
+// each line into its fields by the rules of splitRecordLine, both in the same pass over the
+// bytes: a million lines are read once instead of twice. A line that spans blocks is gathered
+// and split the plain way.
+// A line ends at CR, at LF or at CR LF (one break); LF CR is two breaks. A NUL ends a line and
+// belongs to none. The end of the file ends a last line that has at least one byte; a file that
+// ends with a break gives no extra empty line.
 class RecordLineScanner {
 public:
-    // Calls onLine(std::string_view line, const RecordLine& fields) for every line the block
-    // completes; both are valid only during the call.
+    // Feeds the next block of the file; calls onLine(std::string_view line, const RecordLine&
+    // fields) for every line the block completes; both are valid only during the call.
     template <class OnLine> void feed(std::string_view block, OnLine&& onLine);
-    // The end of the file, as LineSplitter::finish.
+    // The end of the file (or a read error, which counts as the end): completes a last line
+    // without a break.
     template <class OnLine> void finish(OnLine&& onLine);
+    // Bytes taken so far, up to and including the whole break (both bytes of CR LF) of the line
+    // last reported.
     std::uint64_t consumed() const { return consumed_; }
 
 private:
+    // Where the next break is at or after `at`, or the block's size: the end of a line that an
+    // earlier block began, which may be megabytes long.
+    static std::size_t findBreak(std::string_view block, std::size_t at);
+    // Where the line after the break at block[end] begins; 0 when that break is a CR that ends
+    // the block, as whether an LF follows decides how far it reaches.
+    static std::size_t afterBreak(std::string_view block, std::size_t end) {
+        std::size_t next = end + 1;
+        if (block[end] == '\r') {
+            if (next == block.size()) {
+                return 0;
+            }
+            if (block[next] == '\n') {
+                ++next;
+            }
+        }
+        return next;
+    }
+
     template <class OnLine> void emitPending(OnLine& onLine) {
         onLine(std::string_view(pending_), splitRecordLine(pending_));
         pending_.clear();
@@ -39,11 +66,34 @@ private:
     // the next line starts, or the block's size when the block did not complete it.
     template <class OnLine> std::size_t completePending(std::string_view block, OnLine& onLine);
 
-    std::string pending_;
-    bool heldCr_ = false;
-    std::uint64_t fed_ = 0;
+    std::string pending_;   // the start of a line that an earlier block left open
+    bool heldCr_ = false;   // pending_ ended at a CR that was the last byte of a block
+    std::uint64_t fed_ = 0; // bytes of all blocks before the one being fed
     std::uint64_t consumed_ = 0;
 };
+
+inline std::size_t RecordLineScanner::findBreak(std::string_view block, std::size_t at) {
+    const std::size_t size = block.size();
+    while (at < size) {
+        // Eight bytes at a time while none of them is below '\r' + 1: almost all of a text.
+        constexpr std::uint64_t ones = 0x0101010101010101;
+        constexpr std::uint64_t highs = 0x8080808080808080;
+        for (; size - at >= 8; at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, block.data() + at, 8);
+            if (((word - ones * ('\r' + 1)) & ~word & highs) != 0) {
+                break;
+            }
+        }
+        // Byte by byte through the word that holds a low byte, a tab may be all it is.
+        for (const std::size_t stop = std::min(size, at + 8); at < stop; ++at) {
+            if (endsLine(block[at])) {
+                return at;
+            }
+        }
+    }
+    return size;
+}
 
 template <class OnLine>
 std::size_t RecordLineScanner::completePending(std::string_view block, OnLine& onLine) {
@@ -55,13 +105,13 @@ std::size_t RecordLineScanner::completePending(std::string_view block, OnLine& o
         emitPending(onLine);
         return next;
     }
-    const std::size_t end = LineSplitter::findBreak(block, 0);
+    const std::size_t end = findBreak(block, 0);
     if (end == size) {
         pending_.append(block);
         return size;
     }
     pending_.append(block.substr(0, end));
-    const std::size_t next = LineSplitter::afterBreak(block, end);
+    const std::size_t next = afterBreak(block, end);
     if (next == 0) {
         heldCr_ = true;
         return size;
@@ -100,7 +150,7 @@ template <class OnLine> void RecordLineScanner::feed(std::string_view block, OnL
             pending_.assign(block.substr(lineStart));
             break;
         }
-        const std::size_t next = LineSplitter::afterBreak(block, end);
+        const std::size_t next = afterBreak(block, end);
         if (next == 0) {
             pending_.assign(block.substr(lineStart, end - lineStart));
             heldCr_ = true;

@@ -5,11 +5,10 @@
 
 namespace dovra {
 
-StatisticsFigures computeStatistics(CapCollection& collection) {
+StatisticsFigures computeStatistics(const CapCollection& collection) {
     StatisticsTally tally({});
-    collection.reset();
-    while (const CapRecord* record = collection.next()) {
-        tally.addAtEnd(*record);
+    for (const CapRecord& record : collection) {
+        tally.addAtEnd(record);
     }
     return tally.figures();
 }

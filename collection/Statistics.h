@@ -21,8 +21,8 @@ struct StatisticsFigures {
     bool operator==(const StatisticsFigures&) const = default;
 };
 
-// One walk over the collection, which leaves the last record current.
-StatisticsFigures computeStatistics(CapCollection& collection);
+// One pass over the collection in its order.
+StatisticsFigures computeStatistics(const CapCollection& collection);
 
 // Keeps the figures up while a file is loaded, so the load needs no walk per line. The first
 // record of a file goes to the front of the collection and all others to the end; after each

@@ -2,8 +2,9 @@
 // one-pass scan of lines and fields gives what splitting the lines and then their fields gives,
 // and reading the lines, writing the records and reading them again gives the same records.
 #include "collection/CapCollection.h"
-#include "collection/CollectionFile.h"
 #include "collection/RecordLineScanner.h"
+#include "reference/LineSplitter.h"
+#include "reference/RecordLines.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -41,7 +42,7 @@ void inBlocks(std::string_view file, std::string_view sizes, std::size_t largest
 
 Split split(std::string_view file, std::string_view sizes) {
     Split out;
-    dovra::LineSplitter splitter;
+    dovra::reference::LineSplitter splitter;
     const auto take = [&](std::string_view line) {
         out.lines.emplace_back(line);
         out.consumed.push_back(splitter.consumed());
@@ -64,7 +65,7 @@ bool sameFields(const dovra::CapFields& a, const dovra::CapFields& b) {
 std::vector<dovra::CapFields> records(const std::vector<std::string>& lines) {
     std::vector<dovra::CapFields> out(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        dovra::readRecordLine(lines[i], out[i]);
+        dovra::reference::readRecordLine(lines[i], out[i]);
     }
     return out;
 }
@@ -76,7 +77,7 @@ Split scan(std::string_view file, std::string_view sizes, std::vector<dovra::Cap
     const auto take = [&](std::string_view line, const dovra::RecordLine& found) {
         out.lines.emplace_back(line);
         out.consumed.push_back(scanner.consumed());
-        fields.push_back(dovra::capFieldsOf(found));
+        fields.push_back(dovra::reference::capFieldsOf(found));
     };
     inBlocks(file, sizes, 97, [&](std::string_view block) { scanner.feed(block, take); });
     scanner.finish(take);
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The collection's own store must hold exactly what a plain record holds, line for line.
     dovra::CapCollection stored;
     for (const std::string& line : whole.lines) {
-        dovra::readRecordLine(line, stored.insertAfterCurrent());
+        dovra::reference::readRecordLine(line, stored.insertAfterCurrent());
     }
     for (std::size_t i = 0; i < read.size(); ++i) {
         if (!sameFields(stored.selectAt(static_cast<std::int32_t>(i))->fields(), read[i])) {
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string written;
     for (const dovra::CapFields& record : read) {
-        dovra::appendRecordLine(record, written);
+        dovra::reference::appendRecordLine(record, written);
     }
     const Split again = split(written, sizes);
     if (again.lines.size() != read.size()) {

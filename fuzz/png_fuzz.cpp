@@ -2,6 +2,7 @@
 // straight into the scaler gives exactly what decoding whole and scaling gives, damage and all.
 #include "picture/PictureScaling.h"
 #include "picture/PngDecoder.h"
+#include "reference/WholePngDecoder.h"
 
 #include <QBuffer>
 #include <cstdint>
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace dovra::picture;
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QImage whole = run(bytes, [](QIODevice& d) { return decodePng(d, kCompared); });
+    const QImage whole =
+        run(bytes, [](QIODevice& d) { return dovra::reference::decodePng(d, kCompared); });
     const QImage streamed = run(bytes, [](QIODevice& d) { return decodeScaledPng(d, kCompared); });
     if (!(streamed == scaleToPictureSize(whole))) {
         std::abort();

@@ -1,13 +1,13 @@
 // Writes the generated seeds of the fuzz corpus into <folder>/collection_reader, <folder>/png and
 // <folder>/bmp: small collections with every kind of line break and field, and pictures in
 // every format the decoders take, run-length coded BMPs included.
-#include "collection/CollectionFile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 

@@ -11,9 +11,10 @@ namespace dovra::picture {
 // Whether the bytes begin with the eight bytes that open every PNG file.
 bool hasPngSignature(QByteArrayView head);
 
-// Decodes the PNG that the device delivers from its current position into an opaque RGB32
-// picture of the colours stored in the file: palettes and grey expanded, 16-bit channels
-// rounded to 8 bits, transparency of every kind dropped.
+// Decodes the PNG that the device delivers from its current position straight into its
+// kPictureSize x kPictureSize area average, one row at a time, so that memory grows with the
+// width alone: the colours stored in the file, palettes and grey expanded, 16-bit channels
+// rounded to 8 bits, transparency of every kind dropped, as opaque RGB32.
 //
 // Null when the signature, the header chunk or a chunk before the image data is unreadable, or
 // when the picture has more than maxPixels pixels (refused before anything is allocated).
@@ -23,13 +24,9 @@ bool hasPngSignature(QByteArrayView head);
 // checks a chunk's checksum once it has used the chunk up, so rows decoded from a chunk whose
 // checksum then proves wrong stay. Of an interlaced picture, the pixels of every pass and
 // pass row completed before the damage show: a coarse picture on black.
-QImage decodePng(QIODevice& device, std::int64_t maxPixels);
-
-// The same picture, decoded straight into its kPictureSize x kPictureSize area average one row
-// at a time, so that memory grows with the width alone: equal pixel for pixel to
-// scaleToPictureSize(decodePng(device, maxPixels)), refusals and damage included. Interlaced
-// pictures are summed pass by pass, each pass row holding only that pass's pixels on black;
-// as every pixel belongs to exactly one pass, the sums end up those of the whole picture.
+//
+// Interlaced pictures are summed pass by pass, each pass row holding only that pass's pixels on
+// black; as every pixel belongs to exactly one pass, the sums end up those of the whole picture.
 QImage decodeScaledPng(QIODevice& device, std::int64_t maxPixels);
 
 } // namespace dovra::picture

@@ -2,9 +2,10 @@
 # Each layer is a library that may use only the layers below it:
 #   collection (dovra_core) < picture (dovra_picture) < ui/toolkit (dovra_toolkit) < ui (dovra_ui)
 #   < app (dovra_app)
-# This checks every #include of the sources against that order, and that the core holds no Qt
-# and the pictures no widgets. With a build folder as argument, it also builds each library
-# alone, lowest first, so a library that needs more than it links shows up.
+# This checks every #include of the sources against that order, that the core holds no Qt and
+# the pictures no widgets, that the collection's interface names no memory policy, and that
+# the core cuts files into lines with one scanner. With a build folder as argument, it also
+# builds each library alone, lowest first, so a library that needs more than it links shows up.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -48,6 +49,26 @@ if grep -l '^#include <Q' collection/*.h collection/*.cpp 2>/dev/null; then
 fi
 if grep -lE '^#include <(QtWidgets/|QWidget|QApplication|QDialog|QLabel)' picture/*.h picture/*.cpp 2>/dev/null; then
     echo "the files above in picture/ use widgets" >&2
+    failed=1
+fi
+
+# The collection offers the collection's operations; how its memory is had, faulted in and
+# given back is the business of RecordStore, CollectionLoader and Mapping.
+if grep -nE 'reserve|expectTextBytesPerBlock|fillingBlock|orderRoom|reserveNextBlock|releaseUnusedTextRoom|prefetch|madvise|mmap|hugePage' \
+    collection/CapCollection.h >&2; then
+    echo "collection/CapCollection.h names memory policy (the lines above)" >&2
+    failed=1
+fi
+
+# One line scanner: under collection/ only RecordLineScanner cuts a file's bytes into lines. The
+# plain splitter that tests check it against lives in tests/support/reference and stays there.
+if grep -n 'LineSplitter' collection/*.h collection/*.cpp 2>/dev/null; then
+    echo "the lines above name a line splitter in collection/: the program has one scanner" >&2
+    failed=1
+fi
+if grep -nE '\<void +([A-Za-z_][A-Za-z0-9_]*::)?feed *\(' collection/*.h collection/*.cpp 2>/dev/null |
+    grep -v '^collection/RecordLineScanner\.h:'; then
+    echo "the lines above take a file's bytes in blocks beside RecordLineScanner: a second scanner" >&2
     failed=1
 fi
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr WindowNumber editWindow = WindowNumber::Edit;
 
-const ControlSpec controls[] = {
+constexpr ControlSpec controls[] = {
     {Control::EditSetNumberField, editWindow, ControlKind::TextField, 0, 0, 250, 25, ""},
     {Control::EditCapNumberField, editWindow, ControlKind::TextField, 0, 27, 250, 25, ""},
     {Control::EditNameField, editWindow, ControlKind::TextField, 0, 54, 250, 25, ""},
@@ -25,6 +25,8 @@ const ControlSpec controls[] = {
     {Control::EditImagePathField, editWindow, ControlKind::TextField, 0, 164, 190, 25, ""},
     {Control::EditBrowseButton, editWindow, ControlKind::PushButton, 195, 164, 50, 25, "..."},
 };
+// The edit window's controls are the last ones: a new control after them is one more here.
+static_assert(toolkit::numberedInOrder(controls, Control::EditSetNumberField, Control::Last));
 
 const char* const dateFormat = "dd.MM.yyyy"; // how the main form writes a find date
 const char* const dateMask = "%dd.%mm.%yyyy";

@@ -13,15 +13,12 @@ using toolkit::ControlKind;
 using toolkit::ControlSpec;
 using Kind = ControlKind;
 
-const char* const startupStatusText =
-    "Programm gestartet.                                                                 Bereit.";
-
 namespace {
 
 constexpr WindowNumber mainWindow = WindowNumber::Main;
 
 // Number order is creation order, which is also the Tab order.
-const ControlSpec controls[] = {
+constexpr ControlSpec controls[] = {
     {Control::RecordList, mainWindow, Kind::ListView, 5, 5, 755, 335, ""},
     {Control::CountryCaption, mainWindow, Kind::RightLabel, 225, 430, 100, 15, "Land:"},
     {Control::CountryBox, mainWindow, Kind::DropDownList, 330, 425, 130, 100, ""},
@@ -61,6 +58,7 @@ const ControlSpec controls[] = {
     {Control::OkButton, mainWindow, Kind::PushButton, 670, 535, 90, 20, "OK"},
     {Control::ResetButton, mainWindow, Kind::PushButton, 670, 420, 90, 20, "Zurücksetzen"},
 };
+static_assert(toolkit::numberedInOrder(controls, Control::RecordList, Control::ResetButton));
 
 } // namespace
 
@@ -85,13 +83,13 @@ void buildMainWindow(toolkit::Toolkit& tk) {
             break;
         case Control::CountryBox:
             tk.addEntry(Control::CountryBox, 0, allCountries);
-            tk.setState(Control::CountryBox, 0);
+            tk.selectEntry(Control::CountryBox, 0);
             break;
         case Control::FoundDatePicker:
             tk.setText(Control::FoundDatePicker, "%dd.%mm.%yyyy");
             break;
         case Control::PictureView:
-            tk.setState(Control::PictureView, previewPicture);
+            tk.showPicture(Control::PictureView, PictureNumber::Preview);
             break;
         default:
             break;

@@ -10,6 +10,7 @@ class Toolkit;
 void buildMainWindow(toolkit::Toolkit& toolkit);
 
 // StatusText's text at start: the blanks push "Bereit." onto the second line.
-extern const char* const startupStatusText;
+inline constexpr char startupStatusText[] =
+    "Programm gestartet.                                                                 Bereit.";
 
 } // namespace dovra

@@ -3,18 +3,34 @@
 #include "collection/Windows1252.h"
 #include "ui/toolkit/Toolkit.h"
 
+#include <array>
+
 namespace dovra {
 
 namespace {
 
-constexpr int noticeColour = 0xCC0000; // 0x00BBGGRR: blue
+constexpr ColourRef noticeColour{0xCC0000}; // blue
 
-// Every control but StatusText and OkButton.
+// Every control of the main window but StatusText and OkButton, in the order they change.
+constexpr std::array noticeModeDisables{
+    Control::RecordList,         Control::CountryCaption,   Control::CountryBox,
+    Control::SetNumberCaption,   Control::SetNumberField,   Control::CapNumberCaption,
+    Control::TotalNumberCaption, Control::CapNumberField,   Control::TotalNumberField,
+    Control::FoundDateCaption,   Control::FoundDatePicker,  Control::DamageCaption,
+    Control::DamageEditor,       Control::ImagePathCaption, Control::NameCaption,
+    Control::NameField,          Control::ImagePathField,   Control::BrowseButton,
+    Control::PictureView,        Control::ProgressBar,      Control::TotalLabel,
+    Control::CountryLabel,       Control::SetLabel,         Control::AddButton,
+    Control::DeleteButton,       Control::EditButton,       Control::QuitButton,
+    Control::StatisticsFrame,    Control::StatisticsLine1,  Control::StatisticsLine2,
+    Control::StatisticsLine3,    Control::StatisticsLine4,  Control::StatisticsLine5,
+    Control::ResetButton,
+};
+
 void enableCommandControls(toolkit::Toolkit& tk, bool enabled) {
-    for (int n = number(Control::RecordList); n <= number(Control::StatisticsLine5); ++n) {
-        tk.enable(static_cast<Control>(n), enabled);
+    for (const Control control : noticeModeDisables) {
+        tk.enable(control, enabled);
     }
-    tk.enable(Control::ResetButton, enabled);
 }
 
 } // namespace
@@ -25,19 +41,19 @@ void showStatus(toolkit::Toolkit& tk, std::string_view text) {
     tk.repaintNow({Control::StatusText});
 }
 
-std::int32_t enterNoticeMode(toolkit::Toolkit& tk, std::string_view text) {
-    const std::int32_t saved = tk.textColour(Control::StatusText);
-    tk.makeFont(noticeFont, 10, true);
-    tk.setFont(Control::StatusText, noticeFont);
+ColourRef enterNoticeMode(toolkit::Toolkit& tk, std::string_view text) {
+    const ColourRef saved = tk.textColour(Control::StatusText);
+    tk.makeFont(FontNumber::Notice, 10, true);
+    tk.setFont(Control::StatusText, FontNumber::Notice);
     tk.setTextColour(Control::StatusText, noticeColour);
     showStatus(tk, text);
     enableCommandControls(tk, false);
     return saved;
 }
 
-void leaveNoticeMode(toolkit::Toolkit& tk, std::int32_t savedTextColour) {
-    tk.makeFont(noticeFont, 8, false);
-    tk.setFont(Control::StatusText, noticeFont);
+void leaveNoticeMode(toolkit::Toolkit& tk, ColourRef savedTextColour) {
+    tk.makeFont(FontNumber::Notice, 8, false);
+    tk.setFont(Control::StatusText, FontNumber::Notice);
     tk.setTextColour(Control::StatusText, savedTextColour);
     showStatus(tk, "Bereit.");
     enableCommandControls(tk, true);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include "ui/toolkit/Numbers.h"
+
 #include <string_view>
 
 namespace dovra {
@@ -16,7 +17,7 @@ void showStatus(toolkit::Toolkit& toolkit, std::string_view text);
 // A notice the user must acknowledge: StatusText in bold blue, every other control of the main
 // window but OkButton disabled, until OkButton leaves notice mode. Gives back StatusText's
 // colour from before, for leaving.
-std::int32_t enterNoticeMode(toolkit::Toolkit& toolkit, std::string_view text);
-void leaveNoticeMode(toolkit::Toolkit& toolkit, std::int32_t savedTextColour);
+ColourRef enterNoticeMode(toolkit::Toolkit& toolkit, std::string_view text);
+void leaveNoticeMode(toolkit::Toolkit& toolkit, ColourRef savedTextColour);
 
 } // namespace dovra

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
@@ -59,10 +58,10 @@ TEST_F(ControlEventsTest, WhatTheProgramDoesRaisesNothing) {
     tk.setText(Control::NameField, "x");
     tk.setText(Control::SetNumberField, "7");
     tk.addEntry(Control::CountryBox, -1, "Belgien");
-    tk.setState(Control::CountryBox, 1);
+    tk.selectEntry(Control::CountryBox, 1);
     tk.setText(Control::DamageEditor, "d");
     tk.setText(Control::FoundDatePicker, "");
-    tk.setState(Control::ProgressBar, 50);
+    tk.setProgress(Control::ProgressBar, 50);
     addRecords({"1;1;1;Pils;;Belgien;;"});
     widget(Control::NameField)->setFocus();
     takeAll();
@@ -108,11 +107,12 @@ TEST_F(ControlEventsTest, RecordListClicksSelectionsAndDrags) {
 
     QTest::keyClick(widget(Control::RecordList), Qt::Key_Down);
     EXPECT_EQ(takeAll(), Events{control(Control::RecordList)}) << "a row selected by keyboard";
-    EXPECT_EQ(app->toolkit().state(Control::RecordList), 1);
+    EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), 1);
 
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 5));
     EXPECT_EQ(takeAll(), Events{control(Control::RecordList)}) << "a click on empty space";
-    EXPECT_EQ(app->toolkit().state(Control::RecordList), -1) << "which leaves no row selected";
+    EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), -1)
+        << "which leaves no row selected";
 
     QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(2));
     takeAll();
@@ -121,7 +121,7 @@ TEST_F(ControlEventsTest, RecordListClicksSelectionsAndDrags) {
     QApplication::sendEvent(viewport, &move);
     QApplication::sendEvent(viewport, &move);
     EXPECT_EQ(takeAll(), Events{control(Control::RecordList)}) << "one drag start";
-    EXPECT_EQ(app->toolkit().state(Control::RecordList), 2)
+    EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), 2)
         << "dragging does not move the selection";
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(0));
 }
@@ -129,11 +129,31 @@ TEST_F(ControlEventsTest, RecordListClicksSelectionsAndDrags) {
 TEST_F(ControlEventsTest, ButtonsMenuAndCloseBoxes) {
     click(Control::AddButton);
     EXPECT_EQ(takeAll(), Events{control(Control::AddButton)});
-    auto* main = qobject_cast<QMainWindow*>(app->toolkit().window(WindowNumber::Main));
-    main->menuBar()->actions()[0]->menu()->actions()[1]->trigger();
+    app->toolkit().menuBar(WindowNumber::Main)->actions()[0]->menu()->actions()[1]->trigger();
     EXPECT_EQ(takeAll(), Events{(Event{Event::Kind::Menu, number(MenuItem::Save)})});
-    main->close();
+    app->toolkit().window(WindowNumber::Main)->close();
     EXPECT_EQ(takeAll(), Events{(Event{Event::Kind::Close, number(WindowNumber::Main)})});
+}
+
+// Menus beyond "Datei" are ordinary Qt in the same menu bar: their actions run by their shortcut
+// and raise no program event, while "Datei" raises its numbered events as before.
+TEST_F(ControlEventsTest, MenusBesideDateiAreOrdinaryQtAndRaiseNoEvents) {
+    QMenuBar* bar = app->toolkit().menuBar(WindowNumber::Main);
+    ASSERT_NE(bar, nullptr);
+    QAction* action = bar->addMenu(QStringLiteral("Weiteres"))->addAction(QStringLiteral("Etwas"));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    int triggered = 0;
+    QObject::connect(action, &QAction::triggered, bar, [&triggered] { ++triggered; });
+    widget(Control::NameField)->setFocus();
+    takeAll();
+    QTest::keyClick(widget(Control::NameField), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 1);
+    EXPECT_TRUE(takeAll().empty());
+    EXPECT_EQ(text(Control::NameField), "") << "the shortcut is no keystroke for the field";
+
+    chooseMenu(MenuItem::Open);
+    EXPECT_EQ(takeAll(), Events{(Event{Event::Kind::Menu, number(MenuItem::Open)})});
+    EXPECT_EQ(app->toolkit().menuBar(WindowNumber::Edit), nullptr) << "no window, no menu bar";
 }
 
 TEST_F(ControlEventsTest, HeaderClicksRunTheHookInsideTheWait) {

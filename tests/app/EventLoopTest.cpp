@@ -1,7 +1,7 @@
 #include "support/GuiTestSupport.h"
 
 #include <QDateEdit>
-#include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -33,8 +33,7 @@ TEST_F(EventLoopTest, TheWindowDoesNotCloseByItself) {
 }
 
 TEST_F(EventLoopTest, MenuItemBeendenEndsTheProgram) {
-    auto* main = qobject_cast<QMainWindow*>(app->toolkit().window(WindowNumber::Main));
-    QAction* quit = main->menuBar()->actions()[0]->menu()->actions()[3];
+    QAction* quit = app->toolkit().menuBar(WindowNumber::Main)->actions()[0]->menu()->actions()[3];
     whenIdle([quit] { quit->trigger(); });
     EXPECT_EQ(app->run(), 0);
 }

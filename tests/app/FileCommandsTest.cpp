@@ -232,23 +232,6 @@ TEST_F(FileCommandsTest, SavingFailsWithANoticeAndKeepsTheFlag) {
     EXPECT_EQ(readFile(path("datei")), "x");
 }
 
-// A file that may grow no further than a few bytes: a real write error, which root cannot
-// get around either.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
-
-private:
-    rlimit old_{};
-};
-
 TEST_F(FileCommandsTest, AWriteErrorLeavesTheOldFileWholeAndIsReported) {
     std::vector<std::string> records;
     for (int i = 0; i < 200; ++i) {

@@ -58,6 +58,7 @@ protected:
     [[noreturn]] void openUnderAMemoryLimit(const QString& file) {
         addRecords({"1;1;1;Erster;;Belgien;;", "2;1;2;Zweiter;;Dänemark;;"});
         app->program().modified = true; // records nobody has saved yet
+        clickRow(0);                    // the next add would go behind the first record
         const std::vector<std::string> entriesBefore = countryEntries();
         const std::size_t headroom = 100 << 20;
         const rlimit limit{virtualKilobytes() * 1024 + headroom, RLIM_INFINITY};
@@ -78,9 +79,10 @@ protected:
             {text(Control::StatusText), cp("Die Datei ist zu groß, um sie zu öffnen.")},
             {inNoticeMode() ? "notice" : "plain", "notice"},
             {std::to_string(collection.count()), "2"},
-            {std::string(collection.selectAt(0)->name()) + "," +
-                 std::string(collection.selectAt(1)->name()),
+            {std::string(collection.recordAt(0)->name()) + "," +
+                 std::string(collection.recordAt(1)->name()),
              "Erster,Zweiter"},
+            {"current " + std::to_string(collection.currentPosition()), "current 0"},
             {names, "Erster,Zweiter,"},
             {countryEntries() == entriesBefore ? "same entries" : "other entries", "same entries"},
             {app->program().modified ? "modified" : "saved", "modified"},
@@ -104,7 +106,7 @@ protected:
         const std::string found = differences({
             {text(Control::StatusText), cp("Datei geöffnet.\r\nBereit.")},
             {std::to_string(app->program().collection.count()), std::to_string(lines)},
-            {std::to_string(app->toolkit().entryCount(Control::RecordList)), std::to_string(lines)},
+            {std::to_string(app->toolkit().rowCount(Control::RecordList)), std::to_string(lines)},
         });
         std::fputs(found.c_str(), stderr);
         std::_Exit(found.empty() ? 0 : 1);

@@ -117,7 +117,7 @@ TEST_F(RecordCommandsTest, AddAfterAPreviewGoesBehindThePreviewedRecord) {
     setField(Control::NameField, QString());
     clickRow(1);
     clickRow(1); // the first click only took the focus from NameField
-    ASSERT_EQ(app->toolkit().state(Control::RecordList), 1);
+    ASSERT_EQ(app->toolkit().selectedRow(Control::RecordList), 1);
     add();
     EXPECT_EQ(app->program().collection.count(), 5);
     EXPECT_EQ(record(2).name(), "") << "right behind the previewed B";
@@ -161,7 +161,7 @@ TEST_F(RecordCommandsTest, DeleteRenumbersTheRest) {
     EXPECT_EQ(text(Control::TotalNumberField), "2");
     EXPECT_EQ(text(Control::StatusText), cp("Datensatz gelöscht.\r\nBereit"));
     EXPECT_TRUE(app->program().modified);
-    EXPECT_EQ(app->toolkit().state(Control::RecordList), -1);
+    EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), -1);
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"A", "C"}));
 }
 

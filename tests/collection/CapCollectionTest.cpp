@@ -3,7 +3,9 @@
 #include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dovra {
@@ -18,14 +20,12 @@ CapCollection collectionOf(const std::string& names) {
     return collection;
 }
 
-// The names in collection order, read without moving the current position.
-std::string namesOf(CapCollection& collection) {
-    const std::int32_t keep = collection.currentPosition();
+// The names in collection order.
+std::string namesOf(const CapCollection& collection) {
     std::string names;
-    for (std::int32_t i = 0; i < collection.count(); ++i) {
-        names += collection.selectAt(i)->name();
+    for (const CapRecord& record : collection) {
+        names += record.name();
     }
-    collection.selectAt(keep);
     return names;
 }
 
@@ -120,28 +120,36 @@ INSTANTIATE_TEST_SUITE_P(
                              c.deleteCurrent();
                          },
                          "AB", "-"},
-                    Step{"countWithSetNumber leaves the last current", "ABC",
+                    Step{"countWithSetNumber leaves the current record", "ABC",
                          [](auto& c) {
                              c.selectAt(0);
                              c.countWithSetNumber(0);
                          },
-                         "ABC", "C"},
-                    Step{"renumberTotals leaves the last current", "ABC",
+                         "ABC", "A"},
+                    Step{"renumberTotals leaves the current record", "ABC",
                          [](auto& c) {
                              c.selectAt(1);
                              c.renumberTotals();
                          },
+                         "ABC", "B"},
+                    Step{"selectLast makes the last current", "ABC",
+                         [](auto& c) {
+                             c.selectAt(0);
+                             EXPECT_EQ(c.selectLast(), c.recordAt(2));
+                         },
                          "ABC", "C"},
+                    Step{"selectLast in an empty collection leaves none", "",
+                         [](auto& c) { EXPECT_EQ(c.selectLast(), nullptr); }, "", "-"},
                     Step{"a preview then an add inserts behind the previewed record", "ABC",
                          [](auto& c) {
-                             c.countWithSetNumber(0); // a walk, as every refresh does
-                             c.selectAt(1);           // the preview of B
+                             c.selectLast(); // as every refresh leaves it
+                             c.selectAt(1);  // the preview of B
                              insert(c, "D");
                          },
                          "ABDC", "D"},
                     Step{"an add without a preview goes to the end", "ABC",
                          [](auto& c) {
-                             c.countWithSetNumber(0);
+                             c.selectLast();
                              insert(c, "D");
                          },
                          "ABCD", "D"}),
@@ -164,7 +172,14 @@ TEST(CapCollection, ARecordInsertedAfterADeleteStartsEmpty) {
     CapRecord& kept = collection.insertAfterCurrent();
     kept.setName("kept");
     CapRecord& gone = collection.insertAfterCurrent();
-    gone.assign({7, 8, 9, std::string(100, 'n'), "c", "d", "damage", "path"});
+    gone.assign({.setNumber = 7,
+                 .capNumber = 8,
+                 .totalNumber = 9,
+                 .name = std::string(100, 'n'),
+                 .foundDate = "d",
+                 .country = "c",
+                 .damage = "damage",
+                 .imagePath = "path"});
     collection.deleteCurrent();
     EXPECT_EQ(collection.current(), &kept);
     EXPECT_EQ(collection.insertAfterCurrent().fields(), CapFields{});
@@ -172,22 +187,24 @@ TEST(CapCollection, ARecordInsertedAfterADeleteStartsEmpty) {
     EXPECT_EQ(collection.count(), 2);
 }
 
-TEST(CapCollection, NextWalksOnceAndStopsAtTheLast) {
-    CapCollection empty;
-    empty.reset();
-    EXPECT_EQ(empty.next(), nullptr);
-    EXPECT_EQ(empty.current(), nullptr);
+TEST(CapCollection, ReadingInOrderVisitsEachRecordOnceAndMovesNothing) {
+    const CapCollection empty;
+    EXPECT_EQ(empty.begin(), empty.end());
 
     CapCollection collection = collectionOf("ABC");
-    collection.reset();
-    std::string visited;
-    while (CapRecord* record = collection.next()) {
-        visited += record->name();
+    for (const std::int32_t current : {-1, 1}) {
+        collection.selectAt(current);
+        std::string visited;
+        for (const CapRecord& record : collection) {
+            visited += record.name();
+        }
+        EXPECT_EQ(visited, "ABC");
+        EXPECT_EQ(collection.currentPosition(), current);
     }
-    EXPECT_EQ(visited, "ABC");
-    EXPECT_EQ(currentName(collection), "C");
-    EXPECT_EQ(collection.next(), nullptr) << "next never wraps around";
-    EXPECT_EQ(currentName(collection), "C");
+    EXPECT_EQ(collection.recordAt(3), nullptr);
+    EXPECT_EQ(collection.recordAt(-1), nullptr);
+    EXPECT_EQ(collection.recordAt(2)->name(), "C");
+    EXPECT_EQ(collection.currentPosition(), 1) << "reading by position moves nothing either";
 }
 
 TEST(CapCollection, ReferencesSurviveInsertsAndDeletesOfOthers) {
@@ -233,6 +250,53 @@ TEST(CapCollection, RenumberTotalsFollowsCollectionOrder) {
     CapCollection empty;
     empty.renumberTotals();
     EXPECT_EQ(empty.count(), 0);
+}
+
+// The keys a sort reads come from the records at the rows' positions, row by row, however the
+// rows lay their positions out; a position without a record gives no keys at all.
+TEST(CapCollection, KeysOfTheRecordsAtTheRowsPositions) {
+    CapCollection collection;
+    constexpr std::int32_t count = 100; // more rows than the sort reads ahead
+    for (std::int32_t i = 0; i < count; ++i) {
+        CapRecord& record = collection.insertAfterCurrent();
+        record.setCapNumber(i * 3);
+        record.setName("n" + std::to_string(i));
+    }
+    struct Row {
+        char before[3];
+        std::int32_t position;
+        double after;
+    };
+    std::vector<Row> rows;
+    for (std::int32_t k = 0; k < count; ++k) {
+        rows.push_back({{}, k * 37 % count, 0.5});
+    }
+    const auto keys = [&] {
+        const RowPositions positions(std::span<const Row>(rows), &Row::position);
+        return std::pair(
+            collection.keysAt(positions, [](const CapRecord& r) { return r.capNumber(); }),
+            collection.keysAt(positions, [](const CapRecord& r) { return r.name(); }));
+    };
+    const auto [numbers, names] = keys();
+    ASSERT_TRUE(numbers && names);
+    ASSERT_EQ(numbers->size(), rows.size());
+    ASSERT_EQ(names->size(), rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ((*numbers)[k], rows[k].position * 3) << k;
+        EXPECT_EQ((*names)[k], "n" + std::to_string(rows[k].position)) << k;
+    }
+    EXPECT_EQ(collection.currentPosition(), count - 1);
+
+    for (const std::int32_t outside : {-1, count}) {
+        rows[50].position = outside;
+        const auto [noNumbers, noNames] = keys();
+        EXPECT_FALSE(noNumbers) << outside;
+        EXPECT_FALSE(noNames) << outside;
+    }
+    rows.clear();
+    const auto [none, noText] = keys();
+    ASSERT_TRUE(none && noText);
+    EXPECT_TRUE(none->empty());
 }
 
 } // namespace

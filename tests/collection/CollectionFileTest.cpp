@@ -1,6 +1,7 @@
-#include "collection/CollectionFile.h"
-
+#include "collection/CollectionWriter.h"
 #include "collection/NumberText.h"
+#include "collection/RecordLineScanner.h"
+#include "reference/RecordLines.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,135 +14,27 @@
 namespace dovra {
 namespace {
 
+using reference::appendRecordLine;
+using reference::readRecordLine;
+
 using namespace std::string_literals;
 
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
-
-// ---- Lines ----
-
-struct Line {
-    std::string text;
-    std::uint64_t consumed; // consumed() while the line is reported
-
-    bool operator==(const Line&) const = default;
-};
-
-void PrintTo(const Line& line, std::ostream* os) {
-    *os << testing::PrintToString(line.text) << "@" << line.consumed;
-}
-
-// Feeds the bytes in blocks of the given size, with an empty block after each one, as a read
-// at the end of a file may give.
-std::vector<Line> splitInBlocks(const std::string& bytes, std::size_t blockSize) {
-    std::vector<Line> lines;
-    LineSplitter splitter;
-    auto onLine = [&](std::string_view line) {
-        lines.push_back({std::string(line), splitter.consumed()});
-    };
-    for (std::size_t at = 0; at < bytes.size(); at += blockSize) {
-        splitter.feed(std::string_view(bytes).substr(at, blockSize), onLine);
-        splitter.feed(std::string_view(), onLine);
-    }
-    splitter.finish(onLine);
-    return lines;
-}
-
-struct SplitCase {
-    const char* what;
-    std::string bytes;
-    std::vector<Line> lines;
-};
-
-TEST(LineSplitter, ReadingRulesInBlocksOfEverySize) {
-    const SplitCase cases[] = {
-        {"an empty file gives no line", "", {}},
-        {"the end of the file ends the last line", "AB", {{"AB", 2}}},
-        {"CR LF is one break; a final break gives no extra line",
-         "AB\r\nC\r\n",
-         {{"AB", 4}, {"C", 7}}},
-        {"LF alone ends a line", "AB\nC", {{"AB", 3}, {"C", 4}}},
-        {"CR alone ends a line", "AB\rC\r", {{"AB", 3}, {"C", 5}}},
-        {"CR LF alone is one empty line", "\r\n", {{"", 2}}},
-        {"a lone CR is one empty line", "\r", {{"", 1}}},
-        {"a CR as the last byte ends the last line", "A\r", {{"A", 2}}},
-        {"a NUL after the last break is an empty line", "A\r\n\0"s, {{"A", 3}, {"", 4}}},
-        {"LF CR is two breaks at the end", "A\n\r", {{"A", 2}, {"", 3}}},
-        {"LF CR is two breaks in the middle", "A\n\rB", {{"A", 2}, {"", 3}, {"B", 4}}},
-        {"CR CR LF is two breaks", "A\r\r\nB", {{"A", 2}, {"", 4}, {"B", 5}}},
-        {"empty lines in the middle",
-         "A\n\nB\r\n\r\nC",
-         {{"A", 2}, {"", 3}, {"B", 6}, {"", 8}, {"C", 9}}},
-        {"a NUL ends a line and belongs to none", "A\0B"s, {{"A", 2}, {"B", 3}}},
-        {"a NUL alone is one empty line", "\0"s, {{"", 1}}},
-        {"two NULs are two empty lines", "\0\0"s, {{"", 1}, {"", 2}}},
-        {"NUL LF is two breaks", "A\0\nB"s, {{"A", 2}, {"", 3}, {"B", 4}}},
-        {"CR NUL is two breaks", "A\r\0B"s, {{"A", 2}, {"", 3}, {"B", 4}}},
-        {"every other byte belongs to the line",
-         "1;\tx\xE4\x80\x7F\x0B\x0C \"q\";\xFF\n",
-         {{"1;\tx\xE4\x80\x7F\x0B\x0C \"q\";\xFF", 16}}},
-    };
-    for (const SplitCase& c : cases) {
-        for (std::size_t blockSize = 1; blockSize <= c.bytes.size() + 1; ++blockSize) {
-            SCOPED_TRACE(testing::Message() << c.what << ", blocks of " << blockSize);
-            const std::vector<Line> lines = splitInBlocks(c.bytes, blockSize);
-            EXPECT_EQ(lines, c.lines);
-            if (!lines.empty()) {
-                EXPECT_EQ(lines.back().consumed, c.bytes.size()) << "progress ends below 100%";
-            }
-        }
-    }
-}
-
-// Lines are searched eight bytes at a time: a break is found at every place of a word, also
-// next to low bytes that are no break.
-TEST(LineSplitter, BreaksAtEveryPlaceOfAWord) {
-    const std::string fillers[] = {std::string(40, 'k'),
-                                   "ab\tcd\x01"
-                                   "efg\x0Bhij\x0Ckl\x0Emnop\x7Fqrstuv\x80\xFFwx\x8Dyz!"};
-    for (const std::string& filler : fillers) {
-        for (const std::string& brk : {"\r"s, "\n"s, "\r\n"s, "\0"s}) {
-            for (std::size_t at = 0; at <= filler.size(); ++at) {
-                const std::string bytes = filler.substr(0, at) + brk + filler.substr(at);
-                std::vector<Line> expected{{filler.substr(0, at), at + brk.size()}};
-                if (at < filler.size()) {
-                    expected.push_back({filler.substr(at), bytes.size()});
-                }
-                for (const std::size_t blockSize : {std::size_t{3}, std::size_t{8}, bytes.size()}) {
-                    ASSERT_EQ(splitInBlocks(bytes, blockSize), expected)
-                        << testing::PrintToString(bytes) << " in blocks of " << blockSize;
-                }
-            }
-        }
-    }
-}
-
-TEST(LineSplitter, LinesLongerThanManyBlocks) {
-    std::string longLine(300'000, 'x');
-    for (std::size_t i = 0; i < longLine.size(); i += 997) {
-        longLine[i] = ';';
-    }
-    const std::string bytes = "A\r\n" + longLine + "\r\n" + longLine + "\rB";
-    const std::vector<Line> expected = {
-        {"A", 3},
-        {longLine, 3 + longLine.size() + 2},
-        {longLine, 3 + 2 * longLine.size() + 3},
-        {"B", bytes.size()},
-    };
-    for (std::size_t blockSize : {4096u, 65536u, 1u << 20}) {
-        SCOPED_TRACE(blockSize);
-        EXPECT_EQ(splitInBlocks(bytes, blockSize), expected);
-    }
-}
 
 // ---- Fields ----
 
 CapFields record(std::int32_t setNumber, std::int32_t capNumber, std::int32_t totalNumber,
                  std::string name, std::string foundDate, std::string country, std::string damage,
                  std::string imagePath) {
-    return {setNumber,         capNumber,           totalNumber,
-            std::move(name),   std::move(country),  std::move(foundDate),
-            std::move(damage), std::move(imagePath)};
+    return {.setNumber = setNumber,
+            .capNumber = capNumber,
+            .totalNumber = totalNumber,
+            .name = std::move(name),
+            .foundDate = std::move(foundDate),
+            .country = std::move(country),
+            .damage = std::move(damage),
+            .imagePath = std::move(imagePath)};
 }
 
 TEST(ReadRecordLine, FieldsInTheirPlaces) {
@@ -214,8 +107,9 @@ TEST(ReadRecordLine, SeparatorsAtEveryPlace) {
         EXPECT_EQ(split.setNumber, numberFromText(expected[0]));
         EXPECT_EQ(split.capNumber, numberFromText(expected[1]));
         EXPECT_EQ(split.totalNumber, numberFromText(expected[2]));
-        for (std::size_t k = 0; k < 5; ++k) {
-            EXPECT_EQ(split.texts[k], expected[3 + k]) << "text " << k;
+        for (const TextField field : textFields) {
+            const auto k = static_cast<std::size_t>(field);
+            EXPECT_EQ(split.texts[field], expected[3 + k]) << "text " << k;
         }
     }
 }
@@ -338,7 +232,7 @@ TEST(WriteCollection, AllRecordsInOrderInBlocksOfAboutOneMebibyte) {
     const std::string expected = linesOf(collection);
     ASSERT_GT(expected.size(), 3 * mebibyte);
 
-    collection.selectAt(7); // the walk starts from the front whatever is current
+    collection.selectAt(7); // the lines start from the front whatever is current
     std::vector<std::string> blocks;
     EXPECT_TRUE(writeCollection(collection, [&](std::string_view block) {
         blocks.emplace_back(block);
@@ -356,7 +250,7 @@ TEST(WriteCollection, AllRecordsInOrderInBlocksOfAboutOneMebibyte) {
         EXPECT_LT(blocks[i].size(), mebibyte + 200);
         EXPECT_TRUE(blocks[i].ends_with("\r\n")) << "block " << i << " splits a line";
     }
-    EXPECT_EQ(collection.currentPosition(), collection.count() - 1);
+    EXPECT_EQ(collection.currentPosition(), 7) << "writing moves no record";
 }
 
 // A record longer than a block comes whole, after the lines before it and before those after.
@@ -404,17 +298,15 @@ TEST(WriteCollection, StopsAtTheFirstFailingBlock) {
             return calls < failingCall;
         }));
         EXPECT_EQ(calls, failingCall);
-        EXPECT_EQ(collection.currentPosition(), collection.count() - 1);
     }
 }
 
 // ---- Round trip ----
 
-std::vector<CapFields> recordsOf(CapCollection& collection) {
+std::vector<CapFields> recordsOf(const CapCollection& collection) {
     std::vector<CapFields> records;
-    collection.reset();
-    while (const CapRecord* r = collection.next()) {
-        records.push_back(r->fields());
+    for (const CapRecord& r : collection) {
+        records.push_back(r.fields());
     }
     return records;
 }
@@ -431,14 +323,14 @@ std::string writeToString(CapCollection& collection) {
 // Reads the bytes the way the program opens a file into an empty collection.
 std::vector<CapFields> readBack(const std::string& file, std::size_t blockSize) {
     CapCollection collection;
-    LineSplitter splitter;
-    auto onLine = [&](std::string_view line) {
-        readRecordLine(line, collection.insertAfterCurrent());
+    RecordLineScanner scanner;
+    auto onLine = [&](std::string_view, const RecordLine& fields) {
+        storeRecordLine(fields, collection.insertAfterCurrent());
     };
     for (std::size_t at = 0; at < file.size(); at += blockSize) {
-        splitter.feed(std::string_view(file).substr(at, blockSize), onLine);
+        scanner.feed(std::string_view(file).substr(at, blockSize), onLine);
     }
-    splitter.finish(onLine);
+    scanner.finish(onLine);
     return recordsOf(collection);
 }
 

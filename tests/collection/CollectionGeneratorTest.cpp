@@ -12,11 +12,10 @@
 namespace dovra::bench {
 namespace {
 
-std::vector<CapFields> recordsOf(CapCollection& collection) {
+std::vector<CapFields> recordsOf(const CapCollection& collection) {
     std::vector<CapFields> records;
-    collection.reset();
-    while (const CapRecord* record = collection.next()) {
-        records.push_back(record->fields());
+    for (const CapRecord& record : collection) {
+        records.push_back(record.fields());
     }
     return records;
 }

@@ -2,6 +2,8 @@
 
 #include "ResidentBytes.h"
 #include "collection/LargeArrays.h"
+#include "reference/LineSplitter.h"
+#include "reference/RecordLines.h"
 
 #include <atomic>
 #include <cstdint>
@@ -47,6 +49,9 @@ void operator delete(void* memory, std::size_t) noexcept {
 namespace dovra {
 namespace {
 
+using reference::LineSplitter;
+using reference::readRecordLine;
+
 using namespace std::string_literals;
 
 // A file in memory holding the bytes, read from its start.
@@ -79,11 +84,11 @@ CapFields fieldsOf(const RecordLine& line) {
     fields.setNumber = line.setNumber;
     fields.capNumber = line.capNumber;
     fields.totalNumber = line.totalNumber;
-    fields.name = line.texts[0];
-    fields.foundDate = line.texts[1];
-    fields.country = line.texts[2];
-    fields.damage = line.texts[3];
-    fields.imagePath = line.texts[4];
+    fields.name = line.texts[TextField::Name];
+    fields.foundDate = line.texts[TextField::FoundDate];
+    fields.country = line.texts[TextField::Country];
+    fields.damage = line.texts[TextField::Damage];
+    fields.imagePath = line.texts[TextField::ImagePath];
     return fields;
 }
 
@@ -271,7 +276,8 @@ TEST(CollectionReader, ALackOfMemoryAnywhereChangesNothing) {
     for (const long after : {0L, 1L, 2L, 5L, 9L, 20L, 100L, 1000L, 3000L}) {
         SCOPED_TRACE("allocation " + std::to_string(after));
         CapCollection collection;
-        collection.insertAfterCurrent().assign({7, 8, 9, "alt", "Land", "", "", ""});
+        collection.insertAfterCurrent().assign(
+            {.setNumber = 7, .capNumber = 8, .totalNumber = 9, .name = "alt", .country = "Land"});
         collection.insertAfterCurrent().setName("zwei");
         collection.selectAt(0);
         const std::vector<CapFields> before = recordsOf(collection);

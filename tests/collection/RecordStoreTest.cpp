@@ -2,7 +2,8 @@
 // free it, and files read aside join and leave whole. The collection must behave as if every
 // record owned its own strings.
 #include "collection/CapCollection.h"
-#include "collection/CollectionFile.h"
+#include "collection/CollectionWriter.h"
+#include "reference/RecordLines.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -13,9 +14,13 @@
 namespace dovra {
 namespace {
 
+using reference::appendRecordLine;
+
 using namespace std::string_literals;
 
+// Saved as the save command does: the garbage of edits goes first.
 std::string saved(CapCollection& collection) {
+    collection.compactTexts();
     std::string file;
     EXPECT_TRUE(writeCollection(collection, [&](std::string_view block) {
         file += block;
@@ -30,22 +35,6 @@ std::string linesOf(const std::vector<CapFields>& records) {
         appendRecordLine(record, file);
     }
     return file;
-}
-
-std::string& fieldOf(CapFields& record, TextField field) {
-    switch (field) {
-    case TextField::Name:
-        return record.name;
-    case TextField::FoundDate:
-        return record.foundDate;
-    case TextField::Country:
-        return record.country;
-    case TextField::Damage:
-        return record.damage;
-    case TextField::ImagePath:
-        break;
-    }
-    return record.imagePath;
 }
 
 // Texts made longer and shorter, emptied, taken from other records (also from the same record),
@@ -71,7 +60,7 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
     for (int i = 0; i < 200; ++i) {
         CapRecord& record = collection.insertAfterCurrent();
         record.setTotalNumber(i);
-        model.push_back({0, 0, i, "", "", "", "", ""});
+        model.push_back({.totalNumber = i});
         if (i % 3) {
             record.setName(someText());
             model.back().name = std::string(record.name());
@@ -89,8 +78,8 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
                 const auto from = static_cast<std::int32_t>(draw(0, collection.count() - 1));
                 const auto source = static_cast<TextField>(draw(0, 4));
                 const std::string_view text = collection.selectAt(from)->text(source);
-                fieldOf(plain, field) = fieldOf(model[static_cast<std::size_t>(from)], source)
-                                            .substr(0, text.size() / 2);
+                plain.text(field) =
+                    model[static_cast<std::size_t>(from)].text(source).substr(0, text.size() / 2);
                 collection.selectAt(at)->setText(field, text.substr(0, text.size() / 2));
                 break;
             }
@@ -98,16 +87,16 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
                 collection.deleteCurrent();
                 model.erase(model.begin() + at);
                 collection.insertAfterCurrent().setDamage("neu");
-                model.insert(model.begin() + at, {0, 0, 0, "", "", "", "neu", ""});
+                model.insert(model.begin() + at, {.damage = "neu"});
                 break;
             case 2:
                 record.setText(field, "");
-                fieldOf(plain, field).clear();
+                plain.text(field).clear();
                 break;
             default: {
                 const std::string text = someText();
                 record.setText(field, text);
-                fieldOf(plain, field) = text;
+                plain.text(field) = text;
             }
             }
         }
@@ -160,7 +149,7 @@ TEST(RecordStore, ALoadedCollectionJoinsAndCanBeGivenBack) {
         EXPECT_EQ(saved(collection), linesOf([&] {
                       std::vector<CapFields> plain;
                       for (const char name : before + "Z") {
-                          plain.push_back({0, 0, 0, std::string(1, name), "", "", "", ""});
+                          plain.push_back({.name = std::string(1, name)});
                       }
                       return plain;
                   }()));
@@ -173,8 +162,9 @@ TEST(RecordStore, ManyBlocksOfRecords) {
     constexpr std::int32_t count = 300'000;
     for (const std::size_t firstTextBytes : {std::size_t{0}, std::size_t{2} << 20}) {
         SCOPED_TRACE(firstTextBytes);
-        CapCollection collection;
-        collection.expectTextBytesPerBlock(firstTextBytes);
+        RecordStore store;
+        store.expectTextBytesPerBlock(firstTextBytes);
+        CapCollection collection({}, std::move(store));
         for (std::int32_t i = 0; i < count; ++i) {
             CapRecord& record = collection.insertAfterCurrent();
             record.setCapNumber(i);
@@ -200,20 +190,21 @@ TEST(RecordStore, ManyBlocksOfRecords) {
 // A block reserved ahead holds the records that come once the filling block is full, and their
 // texts start in the memory reserved for them; a reservation nobody used goes back.
 TEST(RecordStore, TheNextBlockUsesTheMemoryReservedForIt) {
-    CapCollection collection;
-    collection.expectTextBytesPerBlock(std::size_t{4} << 20);
-    for (std::size_t i = 0; i < RecordBlock::capacity; ++i) {
-        collection.insertAfterCurrent().setCapNumber(static_cast<std::int32_t>(i));
+    RecordStore store;
+    store.expectTextBytesPerBlock(std::size_t{4} << 20);
+    const std::uint32_t first = store.newRecord();
+    for (std::size_t i = 1; i < RecordBlock::capacity; ++i) {
+        store.record(store.newRecord()).setCapNumber(static_cast<std::int32_t>(i));
     }
-    const RecordBlock::Reserved* next = collection.reserveNextBlock();
+    const RecordBlock::Reserved* next = store.reserveNextBlock();
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(collection.reserveNextBlock(), next) << "reserved once";
-    char* const records = next->records();
-    char* const texts = next->texts();
-    const std::size_t textBytes = next->textBytes();
+    EXPECT_EQ(store.reserveNextBlock(), next) << "reserved once";
+    char* const records = next->records.data();
+    char* const texts = next->texts.data();
+    const std::size_t textBytes = next->texts.size();
     EXPECT_EQ(textBytes, std::size_t{4} << 20);
 
-    CapRecord& record = collection.insertAfterCurrent();
+    CapRecord& record = store.record(store.newRecord());
     record.setName("Pils");
     record.setCountry("Belgien");
     EXPECT_EQ(reinterpret_cast<char*>(&RecordBlock::of(record)), records);
@@ -222,14 +213,14 @@ TEST(RecordStore, TheNextBlockUsesTheMemoryReservedForIt) {
     EXPECT_LT(record.name().data(), texts + textBytes);
     EXPECT_EQ(record.name(), "Pils");
     EXPECT_EQ(record.country(), "Belgien");
-    EXPECT_EQ(collection.selectAt(0)->capNumber(), 0) << "the first block's records stay";
+    EXPECT_EQ(store.record(first).capNumber(), 0) << "the first block's records stay";
 
-    const RecordBlock::Reserved* unused = collection.reserveNextBlock();
+    const RecordBlock::Reserved* unused = store.reserveNextBlock();
     ASSERT_NE(unused, nullptr);
-    EXPECT_NE(unused->records(), records);
-    char* const unusedRecords = unused->records();
-    char* const unusedTexts = unused->texts();
-    collection = CapCollection();
+    EXPECT_NE(unused->records.data(), records);
+    char* const unusedRecords = unused->records.data();
+    char* const unusedTexts = unused->texts.data();
+    store = RecordStore();
     unsigned char resident = 0;
     EXPECT_NE(::mincore(unusedRecords, 4096, &resident), 0) << "still mapped";
     EXPECT_NE(::mincore(unusedTexts, 4096, &resident), 0) << "still mapped";

@@ -1,6 +1,6 @@
 #include "collection/AtomicFile.h"
 #include "collection/CapCollection.h"
-#include "collection/CollectionFile.h"
+#include "collection/CollectionWriter.h"
 
 #include <algorithm>
 #include <chrono>

@@ -80,8 +80,8 @@ TEST(Statistics, FiguresAndTexts) {
         collection.selectAt(0);
         const StatisticsFigures f = computeStatistics(collection);
         EXPECT_EQ(f, c.figures);
-        EXPECT_EQ(collection.currentPosition(), collection.count() - 1)
-            << "the walk leaves the last record current";
+        EXPECT_EQ(collection.currentPosition(), c.caps.empty() ? -1 : 0)
+            << "counting moves no record";
 
         const StatisticsTexts texts = statisticsTexts(f, countCountryEntries(c.countryEntries));
         const std::array<std::string, 8> shown = {

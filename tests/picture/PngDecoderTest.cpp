@@ -3,6 +3,7 @@
 #include "PictureTestSupport.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureScaling.h"
+#include "reference/WholePngDecoder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,6 +17,7 @@
 namespace dovra::picture {
 namespace {
 
+using reference::decodePng;
 using namespace testing;
 
 // The whole-picture decoder holds every pixel, so it keeps a budget that fits in memory.

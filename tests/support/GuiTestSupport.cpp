@@ -1,8 +1,8 @@
 #include "GuiTestSupport.h"
 
 #include "app/ListCommands.h"
-#include "collection/CollectionFile.h"
 #include "collection/Windows1252.h"
+#include "reference/RecordLines.h"
 #include "ui/toolkit/Text.h"
 
 #include <QAbstractButton>
@@ -12,13 +12,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 
 namespace dovra::test {
 
@@ -50,8 +50,8 @@ QString ProgramTest::shownText(Control control) {
 }
 
 void ProgramTest::chooseMenu(MenuItem item) {
-    auto* main = qobject_cast<QMainWindow*>(app->toolkit().window(WindowNumber::Main));
-    for (QAction* action : main->menuBar()->actions().front()->menu()->actions()) {
+    QMenuBar* bar = app->toolkit().menuBar(WindowNumber::Main);
+    for (QAction* action : bar->actions().front()->menu()->actions()) {
         if (!action->isSeparator() && action->data().toInt() == number(item)) {
             action->trigger();
             return;
@@ -82,7 +82,7 @@ void ProgramTest::addRecords(const std::vector<std::string>& records) {
     CapCollection& collection = app->program().collection;
     for (const std::string& line : records) {
         collection.selectAt(collection.count() - 1);
-        readRecordLine(windows1252FromUtf8(line), collection.insertAfterCurrent());
+        reference::readRecordLine(windows1252FromUtf8(line), collection.insertAfterCurrent());
     }
     refreshList(app->program());
 }
@@ -114,8 +114,8 @@ QPoint ProgramTest::rowCentre(int row) {
 
 std::vector<std::int32_t> ProgramTest::rowData() {
     std::vector<std::int32_t> data;
-    for (int row = 0; row < app->toolkit().entryCount(Control::RecordList); ++row) {
-        data.push_back(app->toolkit().entryData(Control::RecordList, row));
+    for (int row = 0; row < app->toolkit().rowCount(Control::RecordList); ++row) {
+        data.push_back(app->toolkit().rowData(Control::RecordList, row));
     }
     return data;
 }
@@ -152,11 +152,22 @@ void ProgramTest::clickColumnTitle(int column) {
 std::vector<std::string> ProgramTest::shownNames() {
     std::vector<std::string> names;
     toolkit::Toolkit& tk = app->toolkit();
-    for (int row = 0; row < tk.entryCount(Control::RecordList); ++row) {
-        names.push_back(
-            toolkit::toQString(tk.entryText(Control::RecordList, row, 3)).toStdString());
+    for (int row = 0; row < tk.rowCount(Control::RecordList); ++row) {
+        names.push_back(toolkit::toQString(tk.cellText(Control::RecordList, row, 3)).toStdString());
     }
     return names;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
 }
 
 void writeFile(const QString& path, const std::string& bytes) {

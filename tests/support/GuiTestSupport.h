@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace dovra::test {
@@ -65,6 +66,19 @@ protected:
 
     ScriptedDialogs dialogs;
     std::unique_ptr<App> app;
+};
+
+// While it lives, a file may grow no further than a few bytes: a real write error, which root
+// cannot get around either.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
 };
 
 void writeFile(const QString& path, const std::string& bytes);

@@ -16,8 +16,8 @@ class ColumnSortTest : public ProgramTest {
 protected:
     std::vector<std::string> column(int c) {
         std::vector<std::string> texts;
-        for (int row = 0; row < app->toolkit().entryCount(Control::RecordList); ++row) {
-            texts.push_back(app->toolkit().entryText(Control::RecordList, row, c));
+        for (int row = 0; row < app->toolkit().rowCount(Control::RecordList); ++row) {
+            texts.push_back(app->toolkit().cellText(Control::RecordList, row, c));
         }
         return texts;
     }
@@ -114,9 +114,9 @@ TEST_F(ColumnSortTest, OnlyTheRowsShownSortAndARefreshBringsBackCollectionOrder)
 TEST_F(ColumnSortTest, TheSelectionStaysAtItsRowAndStandsForTheRecordMovedThere) {
     addRecords({"1;1;1;a;;;;", "2;1;2;b;;;;", "3;1;3;c;;;;", "4;1;4;d;;;;"});
     clickRow(2);
-    ASSERT_EQ(app->toolkit().state(Control::RecordList), 2);
+    ASSERT_EQ(app->toolkit().selectedRow(Control::RecordList), 2);
     clickColumnTitle(0); // d, c, b, a
-    EXPECT_EQ(app->toolkit().state(Control::RecordList), 2);
+    EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), 2);
     EXPECT_EQ(app->program().collection.currentPosition(), 3) << "the sort walked the collection";
     dialogs.answerYesNo(true);
     click(Control::DeleteButton);

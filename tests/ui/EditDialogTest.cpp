@@ -90,7 +90,7 @@ TEST_F(EditDialogTest, ANameChangeShowsInTheListAndCountsAsAChange) {
     EXPECT_EQ(app->program().collection.currentPosition(), 2) << "the refresh walked";
     EXPECT_EQ(record(0).name(), "Pilsner Urquell");
     EXPECT_EQ(shownNames()[0], "Pilsner Urquell");
-    EXPECT_EQ(app->toolkit().state(Control::RecordList), -1);
+    EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), -1);
     EXPECT_EQ(text(Control::TotalNumberField), "1");
     EXPECT_EQ(text(Control::StatusText), status);
     EXPECT_TRUE(app->program().modified) << "quitting will offer to save the edit";
@@ -158,7 +158,7 @@ TEST_F(EditDialogTest, BrowseFillsThePathFieldOnly) {
     clickRow(0);
     dialogs.cancelFile();
     dialogs.answerFile(QStringLiteral("/bilder/neu.png"));
-    const QImage before = app->toolkit().picture(previewPicture);
+    const QImage before = app->toolkit().picture(PictureNumber::Preview);
     edit({[&] { QTest::mouseClick(widget(Control::EditBrowseButton), Qt::LeftButton); },
           [&] {
               EXPECT_EQ(shownText(Control::EditImagePathField), QStringLiteral("a.png"))
@@ -166,7 +166,7 @@ TEST_F(EditDialogTest, BrowseFillsThePathFieldOnly) {
           },
           [&] { QTest::mouseClick(widget(Control::EditBrowseButton), Qt::LeftButton); }});
     EXPECT_EQ(record(0).imagePath(), "/bilder/neu.png");
-    EXPECT_EQ(app->toolkit().picture(previewPicture), before) << "no picture is loaded";
+    EXPECT_EQ(app->toolkit().picture(PictureNumber::Preview), before) << "no picture is loaded";
     ASSERT_EQ(dialogs.fileRequests().size(), 2u);
     EXPECT_EQ(dialogs.fileRequests()[0].title, QStringLiteral("Bild laden"));
     EXPECT_EQ(dialogs.fileRequests()[0].filter, QStringLiteral("Pünngs (*.png)|*.png"));
@@ -227,8 +227,9 @@ TEST_F(EditDialogTest, ItsControlsAreGoneOnceItIsClosed) {
     edit({[&] {
         ASSERT_NE(tk.widget(Control::EditNameField), nullptr);
         EXPECT_EQ(tk.text(Control::EditNameField), "Pils") << "read while it is open";
-        tk.setTextColour(Control::EditNameField, 0x0000FF);
-        EXPECT_EQ(tk.textColour(Control::EditNameField), 0x0000FF);
+        EXPECT_TRUE(tk.date(Control::EditFoundDatePicker).isValid());
+        tk.setTextColour(Control::EditNameField, ColourRef{0x0000FF});
+        EXPECT_EQ(tk.textColour(Control::EditNameField), ColourRef{0x0000FF});
     }});
     for (const Control control :
          {Control::EditSetNumberField, Control::EditNameField, Control::EditFoundDatePicker,
@@ -236,15 +237,15 @@ TEST_F(EditDialogTest, ItsControlsAreGoneOnceItIsClosed) {
         SCOPED_TRACE(number(control));
         EXPECT_EQ(tk.widget(control), nullptr);
         EXPECT_EQ(tk.text(control), "");
-        EXPECT_EQ(tk.state(control), -1);
-        EXPECT_EQ(tk.entryCount(control), 0);
-        EXPECT_EQ(tk.textColour(control), -1);
+        EXPECT_EQ(tk.textColour(control), defaultColour);
         tk.setText(control, "x"); // nothing to write to, and nothing breaks
-        tk.setState(control, 1);
     }
+    EXPECT_FALSE(tk.date(Control::EditFoundDatePicker).isValid());
+    tk.setDate(Control::EditFoundDatePicker, QDate(2001, 2, 3));
     clickRow(0);
     edit({[&] {
-        EXPECT_EQ(tk.textColour(Control::EditNameField), -1) << "a new field, in its own colour";
+        EXPECT_EQ(tk.textColour(Control::EditNameField), defaultColour)
+            << "a new field, in its own colour";
         EXPECT_EQ(tk.text(Control::EditNameField), "Pils");
     }});
 }

@@ -42,7 +42,7 @@ protected:
             EXPECT_TRUE(pump());
         }
     }
-    int selectedRow() { return app->toolkit().state(Control::RecordList); }
+    int selectedRow() { return app->toolkit().selectedRow(Control::RecordList); }
 
     QTemporaryDir folder;
 };
@@ -50,8 +50,8 @@ protected:
 TEST_F(ListViewTest, AllRecordsInCollectionOrderWithTheirPositions) {
     EXPECT_EQ(shownNames(), (Names{"Altbräu", "ALTBRÄU", "Pils", "Export", ""}));
     EXPECT_EQ(rowData(), (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(app->toolkit().entryText(Control::RecordList, 1, 0), "120");
-    EXPECT_EQ(app->toolkit().entryText(Control::RecordList, 1, 4), "belgien");
+    EXPECT_EQ(app->toolkit().cellText(Control::RecordList, 1, 0), "120");
+    EXPECT_EQ(app->toolkit().cellText(Control::RecordList, 1, 4), "belgien");
 }
 
 TEST_F(ListViewTest, TypingIntoNameFieldNarrowsTheListOnEveryKeystroke) {

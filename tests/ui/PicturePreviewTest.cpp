@@ -110,8 +110,8 @@ TEST_F(PicturePreviewTest, APictureWithAlphaIsDrawnInItsStoredColours) {
         SCOPED_TRACE(c.name);
         QImage image(20, 10, QImage::Format_ARGB32);
         image.fill(c.stored);
-        app->toolkit().picture(previewPicture) = image.convertToFormat(c.format);
-        app->toolkit().setState(Control::PictureView, previewPicture);
+        app->toolkit().picture(PictureNumber::Preview) = image.convertToFormat(c.format);
+        app->toolkit().showPicture(Control::PictureView, PictureNumber::Preview);
         const QImage drawn = view()->grab().toImage();
         EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2),
                   QColor(qRed(c.stored), qGreen(c.stored), qBlue(c.stored)));

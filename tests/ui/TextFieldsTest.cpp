@@ -95,7 +95,7 @@ TEST_F(TextFieldsTest, ListCellsAndDropDownEntriesShowLongTextsCutAndFilterByThe
         SCOPED_TRACE(c.column);
         EXPECT_EQ(list->model()->index(0, c.column).data().toString(),
                   qs(c.whole.substr(0, shownTextLimit)));
-        EXPECT_EQ(app->toolkit().entryText(Control::RecordList, 0, c.column), c.whole);
+        EXPECT_EQ(app->toolkit().cellText(Control::RecordList, 0, c.column), c.whole);
     }
 
     auto* box = widget<QComboBox>(Control::CountryBox);
@@ -206,7 +206,7 @@ TEST_F(TextFieldsTest, LeavingCountryBoxAfterTypingAnEntrysTextSelectsNothing) {
         way.leave();
         EXPECT_TRUE(pump());
         EXPECT_FALSE(box->hasFocus());
-        EXPECT_EQ(app->toolkit().state(Control::CountryBox), 0) << "the selection stays";
+        EXPECT_EQ(app->toolkit().currentEntry(Control::CountryBox), 0) << "the selection stays";
         EXPECT_EQ(box->count(), 3) << "the list stays";
         EXPECT_EQ(text(Control::CountryBox), "Belgien") << "the typed text stays";
         EXPECT_EQ(shownNames().size(), 2u) << "no country filter";

@@ -2,13 +2,10 @@
 
 #include "Toolkit.h"
 
-#include <QImage>
 #include <QObject>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class QWidget;
 
@@ -17,8 +14,9 @@ namespace dovra::toolkit {
 class InputWatcher;
 
 // One control as the toolkit handles it: everything that differs between kinds lives in the
-// kind's own adapter, so a new kind is one new class and one line in makeControl. What a kind
-// does not have reads as nothing: no text, state -1, no entries.
+// kind's own adapter, so a new kind is one new class and one line in makeControl. Every kind has
+// a text, which for a kind without one reads as nothing; what only some kinds have belongs to
+// those kinds (ControlKinds.h).
 class ControlAdapter {
 public:
     virtual ~ControlAdapter() = default;
@@ -30,18 +28,9 @@ public:
 
     virtual std::string text() const { return {}; }
     virtual void setText(std::string_view /*text*/) {}
-    virtual int state() const { return -1; }
-    virtual void setState(int /*state*/) {}
-    virtual int entryCount() const { return 0; }
-    // The entries as the program gave them, whole; nullptr for a kind without entries.
-    virtual const std::vector<std::string>* entries() const { return nullptr; }
-    // A new entry at index (at the end when out of range); none for a kind without entries.
-    virtual void addEntry(int /*index*/, std::string_view /*text*/) {}
-    // Every entry from index on goes.
-    virtual void removeEntriesFrom(int /*index*/) {}
 
-    // 0x00BBGGRR, or -1 for the window system's own: the program reads back what it set.
-    int colour = -1;
+    // The program reads back what it set.
+    ColourRef colour = defaultColour;
 
     // What making a control needs besides its widget.
     struct Making {
@@ -73,9 +62,8 @@ private:
 };
 
 // Makes the control's widget inside parent, shows it and starts passing on what the user does
-// with it. A picture view shows pictures from the given numbered set.
+// with it.
 std::unique_ptr<ControlAdapter> makeControl(const ControlSpec& wanted, QWidget* parent,
-                                            EventQueue& events, InputWatcher& watcher,
-                                            const std::map<int, QImage>& pictures);
+                                            EventQueue& events, InputWatcher& watcher);
 
 } // namespace dovra::toolkit

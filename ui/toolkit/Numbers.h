@@ -4,6 +4,8 @@
 // font and its one picture. A control keeps its number for its whole life; the numbers are unique
 // across both windows and also decide the creation order, which is the Tab order.
 
+#include <cstdint>
+
 namespace dovra {
 
 enum class Control : int {
@@ -51,13 +53,16 @@ enum class Control : int {
     EditDamageField = 41,
     EditImagePathField = 42,
     EditBrowseButton = 43,
+    // No control of its own: the highest number, kept beside it so that a new control moves it.
+    Last = EditBrowseButton,
 };
-
-inline constexpr int controlCount = 44;
 
 constexpr int number(Control control) {
     return static_cast<int>(control);
 }
+
+// As many as there are numbers: the windows' control tables check that each number is made.
+inline constexpr int controlCount = number(Control::Last) + 1;
 
 enum class WindowNumber : int { Main = 0, Edit = 1 };
 
@@ -70,10 +75,23 @@ constexpr int number(MenuItem item) {
     return static_cast<int>(item);
 }
 
-// StatusText's font in notice mode and after it: the only font the program makes.
-inline constexpr int noticeFont = 46;
+// A colour as the program keeps it: 0x00BBGGRR, or -1 for the window system's default text
+// colour. Only the toolkit turns it into a colour Qt draws with.
+struct ColourRef {
+    std::int32_t value = -1;
+    friend constexpr bool operator==(ColourRef, ColourRef) = default;
+};
 
-// The picture shown in PictureView.
-inline constexpr int previewPicture = 0;
+inline constexpr ColourRef defaultColour{-1};
+
+// The fonts the program makes, by number; Qt's fonts stay inside the toolkit.
+enum class FontNumber : int {
+    Notice = 46, // StatusText's in notice mode and after it: the only one
+};
+
+// The pictures the program keeps, by number.
+enum class PictureNumber : int {
+    Preview = 0, // shown in PictureView
+};
 
 } // namespace dovra

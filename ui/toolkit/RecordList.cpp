@@ -62,27 +62,42 @@ Qt::ItemFlags RecordListModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void RecordListModel::setRows(ListRows rows) {
-    beginResetModel();
-    rows_.swap(rows);
-    inOrder_ = -1;
-    endResetModel();
-    keepAsSpare(std::move(rows));
+void RecordListModel::setRows(std::size_t expected, const RowFill& fill) {
+    ListRows rows = takeSpareRows();
+    try {
+        if (rows.capacity() < expected) {
+            // Room for the rows added one by one later too, so that each add reuses it.
+            rows.reserve(expected + expected / 16);
+        }
+        RowBuilder builder(rows);
+        fill(builder);
+    } catch (...) {
+        keepAsSpare(std::move(rows));
+        throw;
+    }
+    replaceRows(std::move(rows), -1);
+}
+
+void RecordListModel::clearRows() {
+    replaceRows(ListRows(), -1);
 }
 
 void RecordListModel::setRowsInOrder(std::int32_t count) {
-    ListRows rows;
+    replaceRows(ListRows(), std::max(count, 0));
+}
+
+void RecordListModel::replaceRows(ListRows rows, std::int32_t inOrder) {
     beginResetModel();
     rows_.swap(rows);
-    inOrder_ = std::max(count, 0);
+    inOrder_ = inOrder;
     endResetModel();
     keepAsSpare(std::move(rows));
 }
 
 const ListRows& RecordListModel::rows() const {
     if (inOrder_ >= 0) {
-        ListRows made; // in the room of the rows shown before, as a refresh makes them
-        made.swap(spare_);
+        // In the room of the rows shown before, as a list refresh makes them.
+        ListRows made = takeSpareRows();
         made.reserve(static_cast<std::size_t>(inOrder_));
         for (std::int32_t data = 0; data < inOrder_; ++data) {
             made.push_back({data});
@@ -93,12 +108,12 @@ const ListRows& RecordListModel::rows() const {
     return rows_;
 }
 
-void RecordListModel::keepAsSpare(ListRows rows) {
+void RecordListModel::keepAsSpare(ListRows rows) const {
     rows.clear();
     spare_ = std::move(rows);
 }
 
-ListRows RecordListModel::takeSpareRows() {
+ListRows RecordListModel::takeSpareRows() const {
     ListRows spare;
     spare.swap(spare_);
     return spare;

@@ -26,6 +26,19 @@ using ListRows = LargeVector<ListRow>;
 // The record at a row's data, or null when there is none; supplied by whoever holds the records.
 using RowRecord = std::function<const CapRecord*(std::int32_t data)>;
 
+// Adds rows at the end of a list being made, in memory the list kept from rows it showed before.
+class RowBuilder {
+public:
+    void add(std::int32_t data) { rows_.push_back({data}); }
+
+private:
+    friend class RecordListModel;
+    explicit RowBuilder(ListRows& rows) : rows_(rows) {}
+    ListRows& rows_;
+};
+// Makes a whole list of rows: called once per list, never once per row.
+using RowFill = std::function<void(RowBuilder& rows)>;
+
 // The texts of a row's cells, in Windows-1252, at most the first `limit` characters of each;
 // supplied by whoever decides what the columns show.
 using CellText = std::string (*)(const CapRecord& record, int column, std::size_t limit);
@@ -43,15 +56,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Replaces every row at once; no row is selected afterwards.
-    void setRows(ListRows rows);
+    // Replaces every row at once with the rows fill adds; no row is selected afterwards. Room
+    // for `expected` rows is there before fill starts. When fill throws, the rows stay as they
+    // were.
+    void setRows(std::size_t expected, const RowFill& fill);
+    void clearRows();
     // The same for rows 0 to count - 1 with the row data 0 to count - 1, without making them:
     // after an open of a million caps, that is 4 MB of fresh memory less. They are made only
     // when someone asks for them all.
     void setRowsInOrder(std::int32_t count);
-    // Empty, with the room of the rows shown before the last change: rows made in it touch no
-    // fresh memory, which on these machines costs more than making the rows.
-    ListRows takeSpareRows();
     // Row i takes the contents of the row that was at order[i]; the selection stays where it is.
     void permuteRows(std::span<const std::uint32_t> order);
     const ListRows& rows() const; // throws std::bad_alloc when rows in order cannot be made
@@ -61,7 +74,11 @@ public:
     std::string cellText(int row, int column) const; // whole
 
 private:
-    void keepAsSpare(ListRows rows);
+    void replaceRows(ListRows rows, std::int32_t inOrder);
+    // Empty, with the room of the rows shown before the last change: rows made in it touch no
+    // fresh memory, which on these machines costs more than making the rows.
+    ListRows takeSpareRows() const;
+    void keepAsSpare(ListRows rows) const;
     const CapRecord* recordOfRow(int row) const;
 
     // Rows in order that are not made yet count here; -1 when rows_ holds the rows.

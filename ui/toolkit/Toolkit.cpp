@@ -1,13 +1,11 @@
 #include "Toolkit.h"
 
-#include "Controls.h"
+#include "ControlKinds.h"
 #include "InputWatcher.h"
 #include "Text.h"
 #include "Widgets.h"
 
 #include <QApplication>
-#include <QDateEdit>
-#include <QHeaderView>
 #include <algorithm>
 #include <vector>
 
@@ -15,8 +13,9 @@ namespace dovra::toolkit {
 
 namespace {
 
-QColor fromColourRef(int colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+QColor fromColourRef(ColourRef colour) {
+    const std::int32_t bgr = colour.value;
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
 } // namespace
@@ -24,19 +23,6 @@ QColor fromColourRef(int colour) {
 ControlAdapter* Toolkit::control(Control control) const {
     const int n = number(control);
     return n >= 0 && n < controlCount ? controls_[static_cast<std::size_t>(n)] : nullptr;
-}
-
-void Toolkit::setListColumns(Control list, const std::vector<ListColumn>& columns,
-                             CellText cellText) {
-    RecordListView* view = listView(list);
-    QStringList titles;
-    for (const ListColumn& column : columns) {
-        titles << column.title;
-    }
-    static_cast<RecordListModel*>(view->model())->setColumns(titles, cellText);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        view->setColumnWidth(static_cast<int>(i), columns[i].width);
-    }
 }
 
 void Toolkit::setText(Control control, std::string_view text) {
@@ -51,49 +37,6 @@ std::string Toolkit::text(Control control) const {
     return c ? c->text() : std::string();
 }
 
-int Toolkit::state(Control control) const {
-    const ControlAdapter* c = this->control(control);
-    return c ? c->state() : -1;
-}
-
-void Toolkit::setState(Control control, int state) {
-    EventQueue::Silence silence(events_);
-    if (ControlAdapter* c = this->control(control)) {
-        c->setState(state);
-    }
-}
-
-int Toolkit::entryCount(Control control) const {
-    const ControlAdapter* c = this->control(control);
-    return c ? c->entryCount() : 0;
-}
-
-void Toolkit::addEntry(Control control, int index, std::string_view text) {
-    EventQueue::Silence silence(events_);
-    if (ControlAdapter* c = this->control(control)) {
-        c->addEntry(index, text);
-    }
-}
-
-void Toolkit::removeEntriesFrom(Control control, int index) {
-    EventQueue::Silence silence(events_);
-    if (ControlAdapter* c = this->control(control)) {
-        c->removeEntriesFrom(index);
-    }
-}
-
-std::string Toolkit::entryText(Control control, int entry) const {
-    const std::vector<std::string>& mirror = entryTexts(control);
-    return entry >= 0 && entry < static_cast<int>(mirror.size()) ? mirror[entry] : std::string();
-}
-
-const std::vector<std::string>& Toolkit::entryTexts(Control control) const {
-    static const std::vector<std::string> none;
-    const ControlAdapter* c = this->control(control);
-    const std::vector<std::string>* entries = c ? c->entries() : nullptr;
-    return entries ? *entries : none;
-}
-
 void Toolkit::enable(Control control, bool enabled) {
     EventQueue::Silence silence(events_); // focus moving off a disabled control is no user action
     if (QWidget* w = widget(control)) {
@@ -101,64 +44,76 @@ void Toolkit::enable(Control control, bool enabled) {
     }
 }
 
+void stopAtWrongKind(Control control, const char* expected, const std::source_location& call) {
+    qFatal("%s: Steuerelement %d ist keine %s.", call.function_name(), number(control), expected);
+}
+
+int Toolkit::currentEntry(Control box) const {
+    const auto* c = controlOf<DropDownListControl>(box);
+    return c ? c->currentEntry() : -1;
+}
+
+void Toolkit::selectEntry(Control box, int entry) {
+    EventQueue::Silence silence(events_);
+    if (auto* c = controlOf<DropDownListControl>(box)) {
+        c->selectEntry(entry);
+    }
+}
+
+int Toolkit::entryCount(Control box) const {
+    return static_cast<int>(entryTexts(box).size());
+}
+
+void Toolkit::addEntry(Control box, int index, std::string_view text) {
+    EventQueue::Silence silence(events_);
+    if (auto* c = controlOf<DropDownListControl>(box)) {
+        c->addEntry(index, text);
+    }
+}
+
+void Toolkit::removeEntriesFrom(Control box, int index) {
+    EventQueue::Silence silence(events_);
+    if (auto* c = controlOf<DropDownListControl>(box)) {
+        c->removeEntriesFrom(index);
+    }
+}
+
+std::string Toolkit::entryText(Control box, int entry) const {
+    const std::vector<std::string>& entries = entryTexts(box);
+    return entry >= 0 && entry < static_cast<int>(entries.size()) ? entries[entry] : std::string();
+}
+
+const std::vector<std::string>& Toolkit::entryTexts(Control box) const {
+    static const std::vector<std::string> none;
+    const auto* c = controlOf<DropDownListControl>(box);
+    return c ? c->entries() : none;
+}
+
 QDate Toolkit::date(Control picker) const {
-    const auto* edit = qobject_cast<const QDateEdit*>(widget(picker));
-    return edit ? edit->date() : QDate();
+    const auto* c = controlOf<DatePickerControl>(picker);
+    return c ? c->date() : QDate();
 }
 
 void Toolkit::setDate(Control picker, const QDate& date) {
     EventQueue::Silence silence(events_);
-    if (auto* edit = qobject_cast<QDateEdit*>(widget(picker))) {
-        edit->setDate(date);
+    if (auto* c = controlOf<DatePickerControl>(picker)) {
+        c->setDate(date);
     }
 }
 
-RecordListView* Toolkit::listView(Control list) const {
-    return qobject_cast<RecordListView*>(widget(list));
+int Toolkit::progress(Control bar) const {
+    const auto* c = controlOf<ProgressBarControl>(bar);
+    return c ? c->value() : -1;
 }
 
-void Toolkit::setRowRecord(Control list, RowRecord rowRecord) {
+void Toolkit::setProgress(Control bar, int value) {
     EventQueue::Silence silence(events_);
-    static_cast<RecordListModel*>(listView(list)->model())->setRowRecord(std::move(rowRecord));
+    if (auto* c = controlOf<ProgressBarControl>(bar)) {
+        c->setValue(value);
+    }
 }
 
-void Toolkit::setRows(Control list, ListRows rows) {
-    EventQueue::Silence silence(events_);
-    static_cast<RecordListModel*>(listView(list)->model())->setRows(std::move(rows));
-}
-
-void Toolkit::setRowsInOrder(Control list, std::int32_t count) {
-    EventQueue::Silence silence(events_);
-    static_cast<RecordListModel*>(listView(list)->model())->setRowsInOrder(count);
-}
-
-ListRows Toolkit::takeSpareRows(Control list) {
-    return static_cast<RecordListModel*>(listView(list)->model())->takeSpareRows();
-}
-
-std::string Toolkit::entryText(Control list, int row, int column) const {
-    return static_cast<const RecordListModel*>(listView(list)->model())->cellText(row, column);
-}
-
-std::int32_t Toolkit::entryData(Control list, int row) const {
-    return static_cast<const RecordListModel*>(listView(list)->model())->rowData(row);
-}
-
-const ListRows& Toolkit::rows(Control list) const {
-    return static_cast<const RecordListModel*>(listView(list)->model())->rows();
-}
-
-void Toolkit::permuteRows(Control list, std::span<const std::uint32_t> order) {
-    EventQueue::Silence silence(events_);
-    static_cast<RecordListModel*>(listView(list)->model())->permuteRows(order);
-}
-
-void Toolkit::setHeaderClickHook(Control list, std::function<void(int column)> hook) {
-    QHeaderView* header = listView(list)->horizontalHeader();
-    QObject::connect(header, &QHeaderView::sectionClicked, header, std::move(hook));
-}
-
-void Toolkit::makeFont(int font, int points, bool bold) {
+void Toolkit::makeFont(FontNumber font, int points, bool bold) {
     auto made = std::make_unique<QFont>(QApplication::font());
     made->setPointSize(points);
     made->setBold(bold);
@@ -168,19 +123,19 @@ void Toolkit::makeFont(int font, int points, bool bold) {
     fonts_[font] = std::move(made);
 }
 
-void Toolkit::setFont(Control control, int font) {
+void Toolkit::setFont(Control control, FontNumber font) {
     const auto found = fonts_.find(font);
     if (QWidget* w = widget(control); w && found != fonts_.end()) {
         w->setFont(*found->second);
     }
 }
 
-int Toolkit::textColour(Control control) const {
+ColourRef Toolkit::textColour(Control control) const {
     const ControlAdapter* c = this->control(control);
-    return c ? c->colour : -1;
+    return c ? c->colour : defaultColour;
 }
 
-void Toolkit::setTextColour(Control control, int colour) {
+void Toolkit::setTextColour(Control control, ColourRef colour) {
     ControlAdapter* c = this->control(control);
     if (!c) {
         return;
@@ -188,15 +143,20 @@ void Toolkit::setTextColour(Control control, int colour) {
     c->colour = colour;
     QWidget* w = c->widget();
     QPalette colours = w->palette();
-    const QColor shown =
-        colour == -1 ? QApplication::palette(w).color(QPalette::WindowText) : fromColourRef(colour);
+    const QColor shown = colour == defaultColour
+                             ? QApplication::palette(w).color(QPalette::WindowText)
+                             : fromColourRef(colour);
     colours.setColor(QPalette::Active, QPalette::WindowText, shown);
     colours.setColor(QPalette::Inactive, QPalette::WindowText, shown);
     w->setPalette(colours);
 }
 
-void Toolkit::showPicture(Control view, int number) {
-    setState(view, number);
+void Toolkit::showPicture(Control view, PictureNumber number) {
+    EventQueue::Silence silence(events_);
+    if (auto* c = controlOf<PictureViewControl>(view)) {
+        const auto found = pictures_.find(number);
+        c->show(found != pictures_.end() ? found->second : QImage());
+    }
 }
 
 void Toolkit::repaintNow(std::initializer_list<Control> controls) {

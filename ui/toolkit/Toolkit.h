@@ -14,11 +14,14 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <source_location>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class QFont;
+class QMenuBar;
 class QWidget;
 
 namespace dovra::toolkit {
@@ -51,6 +54,18 @@ struct ControlSpec {
     int x, y, width, height;
     std::string_view text; // UTF-8; a caption, a button text or a frame's caption
 };
+
+// Whether a window's table makes the controls first to last, each once and in ascending order:
+// they are made in number order, which is their Tab order.
+constexpr bool numberedInOrder(std::span<const ControlSpec> controls, Control first, Control last) {
+    int expected = number(first);
+    for (const ControlSpec& control : controls) {
+        if (number(control.number) != expected++) {
+            return false;
+        }
+    }
+    return expected == number(last) + 1;
+}
 
 struct WindowSpec {
     QString title;
@@ -86,52 +101,75 @@ public:
     // Windows and what they hold. A control goes into a window that is open.
     void openWindow(WindowNumber window, const WindowSpec& wanted);
     void closeWindow(WindowNumber window); // its controls go with it, and all said about them
+    // A menu of numbered items: choosing one raises its menu event.
     void attachMenu(WindowNumber window, const QString& title,
                     const std::vector<MenuEntry>& entries);
+    // The window's menu bar, nullptr for a window without one. Menus beyond the numbered ones
+    // go here as ordinary Qt menus and actions, which raise no events of their own.
+    QMenuBar* menuBar(WindowNumber window) const;
     void createControl(const ControlSpec& wanted);
-    void setListColumns(Control list, const std::vector<ListColumn>& columns, CellText cellText);
 
-    // The control operations the program uses. Texts are Windows-1252.
+    // The control operations the program uses. Texts are Windows-1252. A control whose window
+    // is closed reads as none (no text, no row, no entry, no date, -1 for a value), and what is
+    // set on it goes nowhere.
     void setText(Control control, std::string_view text);
     std::string text(Control control) const;
-    int state(Control control) const;
-    void setState(Control control, int state);
-    int entryCount(Control control) const;
-    void addEntry(Control control, int index, std::string_view text);
-    // Takes back the entries from that index on: for a command that cannot finish.
-    void removeEntriesFrom(Control control, int index);
-    std::string entryText(Control control, int entry) const;
-    const std::vector<std::string>& entryTexts(Control control) const;
     void enable(Control control, bool enabled);
+
+    // From here down to showPicture, each call belongs to one kind of control. One made on a
+    // control of another kind is a fault of the program, which stops there with a message that
+    // names the call and the control.
+
+    // A drop-down list's entries, whole, in the order they were added, and the one chosen.
+    int currentEntry(Control box) const; // -1 when none is
+    void selectEntry(Control box, int entry);
+    int entryCount(Control box) const;
+    void addEntry(Control box, int index, std::string_view text); // at the end for -1
+    // Takes back the entries from that index on: for a command that cannot finish.
+    void removeEntriesFrom(Control box, int index);
+    std::string entryText(Control box, int entry) const;
+    const std::vector<std::string>& entryTexts(Control box) const;
+
     // The date a date picker holds.
     QDate date(Control picker) const;
     void setDate(Control picker, const QDate& date);
 
-    // RecordList's rows.
+    // A progress bar's value, 0 to 100. A new one is on the screen before setProgress returns.
+    int progress(Control bar) const;
+    void setProgress(Control bar, int value);
+
+    // A list view's columns and rows.
+    void setListColumns(Control list, const std::vector<ListColumn>& columns, CellText cellText);
+    int selectedRow(Control list) const; // -1 when none is
+    int rowCount(Control list) const;
     void setRowRecord(Control list, RowRecord rowRecord); // where rows find their records
-    void setRows(Control list, ListRows rows);            // replaces all, none selected
+    // Replaces every row with the rows fill adds, none selected. fill gets room for expected
+    // rows, the most there can be, in memory the list kept from earlier rows where it is
+    // enough.
+    void setRows(Control list, std::size_t expected, const RowFill& fill);
+    void clearRows(Control list);
     // Rows 0 to count - 1 showing the records at positions 0 to count - 1, made only when asked
     // for: what setRows does with those rows, without touching 4 bytes a row.
     void setRowsInOrder(Control list, std::int32_t count);
-    // Empty, with room left by earlier rows: the next setRows should be made in it.
-    ListRows takeSpareRows(Control list);
-    std::string entryText(Control list, int row, int column) const;
-    std::int32_t entryData(Control list, int row) const;
+    std::string cellText(Control list, int row, int column) const; // whole
+    std::int32_t rowData(Control list, int row) const;
     const ListRows& rows(Control list) const;
     void permuteRows(Control list, std::span<const std::uint32_t> order);
     // Runs inside the wait that delivers a click on a column title, before any event of it.
     void setHeaderClickHook(Control list, std::function<void(int column)> hook);
 
-    // The one font, from the application's font.
-    void makeFont(int font, int points, bool bold);
-    void setFont(Control control, int font);
-    // Colours are 0x00BBGGRR; -1 is the window system's default text colour.
-    int textColour(Control control) const;
-    void setTextColour(Control control, int colour);
+    // A picture view shows one of the pictures below; a released picture shows as none.
+    void showPicture(Control view, PictureNumber number);
+
+    // A font in the application's face, made anew with each call.
+    void makeFont(FontNumber font, int points, bool bold);
+    void setFont(Control control, FontNumber font);
+    // What was set last, defaultColour when nothing was.
+    ColourRef textColour(Control control) const;
+    void setTextColour(Control control, ColourRef colour);
 
     // Pictures by number. A null picture is no picture.
-    QImage& picture(int number) { return pictures_[number]; }
-    void showPicture(Control view, int number); // a released picture shows as none
+    QImage& picture(PictureNumber number) { return pictures_[number]; }
 
     // What a screen reader announces for a control. A label named so says what it shows, and
     // its text follows as the description.
@@ -152,14 +190,17 @@ private:
     struct Window;
     // nullptr for a number no open window holds.
     ControlAdapter* control(Control control) const;
-    RecordListView* listView(Control list) const;
+    // The same for a control of one kind; the program stops when it is of another.
+    template <class Kind>
+    Kind* controlOf(Control control,
+                    std::source_location call = std::source_location::current()) const;
 
     Dialogs& dialogs_;
     EventQueue events_;
     std::map<WindowNumber, std::unique_ptr<Window>> windows_;
     std::array<ControlAdapter*, controlCount> controls_{}; // owned by their window's record
-    std::map<int, std::unique_ptr<QFont>> fonts_;
-    std::map<int, QImage> pictures_;
+    std::map<FontNumber, std::unique_ptr<QFont>> fonts_;
+    std::map<PictureNumber, QImage> pictures_;
     std::unique_ptr<InputWatcher> watcher_;
 };
 

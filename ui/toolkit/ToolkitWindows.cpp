@@ -121,7 +121,7 @@ void Toolkit::createControl(const ControlSpec& wanted) {
         return;
     }
     Window& record = *found->second;
-    record.controls.push_back(makeControl(wanted, record.area, events_, *watcher_, pictures_));
+    record.controls.push_back(makeControl(wanted, record.area, events_, *watcher_));
     controls_[static_cast<std::size_t>(number(wanted.number))] = record.controls.back().get();
 }
 
@@ -147,6 +147,11 @@ void Toolkit::attachMenu(WindowNumber number, const QString& title,
     // The menu bar takes its height from the client area, now rather than at the next turn.
     main->menuBar()->show();
     main->layout()->activate();
+}
+
+QMenuBar* Toolkit::menuBar(WindowNumber number) const {
+    auto* main = qobject_cast<QMainWindow*>(window(number));
+    return main ? main->menuBar() : nullptr;
 }
 
 QWidget* Toolkit::window(WindowNumber number) const {

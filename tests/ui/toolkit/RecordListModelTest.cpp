@@ -43,7 +43,7 @@ protected:
 
 TEST_F(RecordListModelTest, EveryRowChangeKeepsTheContract) {
     addRecords({"3;1;1;Pils;;Belgien;;", "1;2;2;Export;;Dänemark;;", "2;1;3;Alt;;Belgien;;"});
-    EXPECT_EQ(app->toolkit().entryCount(Control::RecordList), 3);
+    EXPECT_EQ(app->toolkit().rowCount(Control::RecordList), 3);
 
     type(Control::NameField, QStringLiteral("l"));
     EXPECT_TRUE(pump());
@@ -107,6 +107,41 @@ TEST_F(RecordListModelTest, RowsInCollectionOrderAfterAnOpenBehaveAsMadeRows) {
     deleteRow(2);
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"Pils", "Pils", "Bock", "Alt", "Alt"}))
         << "the sorted row found its record";
+    EXPECT_TRUE(contractWarnings.isEmpty()) << contractWarnings.join('\n').toStdString();
+}
+
+// A list refresh makes its rows in the memory of the rows shown two refreshes before, emptied
+// first, so that typing into a filter over a million records touches no fresh memory. A fill
+// that fails part way leaves the rows shown as they were. Memory that was made for many rows
+// shows by its room: rows made in fresh memory get the room they ask for.
+TEST_F(RecordListModelTest, NewRowsAreMadeInTheMemoryOfEarlierOnes) {
+    addRecords({"3;1;1;Pils;;Belgien;;", "1;2;2;Export;;Dänemark;;", "2;1;3;Alt;;Belgien;;"});
+    toolkit::Toolkit& tk = app->toolkit();
+    const auto fill = [&](std::size_t expected, std::vector<std::int32_t> data) {
+        tk.setRows(Control::RecordList, expected, [&data](toolkit::RowBuilder& rows) {
+            for (const std::int32_t d : data) {
+                rows.add(d);
+            }
+        });
+        return tk.rows(Control::RecordList).capacity();
+    };
+    constexpr std::size_t many = 1000;
+    EXPECT_GE(fill(many, {0, 1, 2}), many);
+    EXPECT_LT(fill(3, {2}), many);
+    EXPECT_GE(fill(3, {1, 0}), many) << "made where the rows for many were";
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Export", "Pils"}))
+        << "nothing is left of the rows made there before";
+
+    EXPECT_LT(fill(3, {2}), many);
+    EXPECT_THROW(tk.setRows(Control::RecordList, 3,
+                            [](toolkit::RowBuilder& rows) {
+                                rows.add(0);
+                                throw std::bad_alloc();
+                            }),
+                 std::bad_alloc);
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Alt"})) << "a failed fill changes nothing";
+    EXPECT_GE(fill(3, {2, 0}), many) << "and the memory it had is there for the next";
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Alt", "Pils"}));
     EXPECT_TRUE(contractWarnings.isEmpty()) << contractWarnings.join('\n').toStdString();
 }
 

@@ -1,11 +1,10 @@
-#include "CollectionFile.h"
+#include "RecordLineCodec.h"
 
 #include "LineBreaks.h"
 #include "NumberText.h"
 
 #include <charconv>
 #include <cstring>
-#include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -14,11 +13,8 @@ namespace dovra {
 
 namespace {
 
-constexpr std::size_t blockSize = std::size_t{1} << 20;
-
 bool needsMending(char c) {
-    return c == ';' ||
-           (static_cast<unsigned char>(c) <= '\r' && (c == '\r' || c == '\n' || c == '\0'));
+    return c == ';' || endsLine(c);
 }
 
 // Whether any of the eight bytes is ';' or below '\r' + 1, the bytes that may need mending. A false
@@ -77,32 +73,6 @@ char* putNumber(std::int32_t number, char* to) {
     return std::to_chars(to, to + 11, number).ptr;
 }
 
-// Room for the longest line the record can give: three numbers of at most 11 characters, the
-// texts, seven separators and CR LF.
-std::size_t longestLine(const RecordLine& record) {
-    std::size_t longest = 3 * 11 + 7 + 2;
-    for (const std::string_view text : record.texts) {
-        longest += text.size();
-    }
-    return longest;
-}
-
-// Writes the line into room of longestLine(record) bytes; returns its end.
-char* putRecordLine(const RecordLine& record, char* to) {
-    to = putNumber(record.setNumber, to);
-    *to++ = ';';
-    to = putNumber(record.capNumber, to);
-    *to++ = ';';
-    to = putNumber(record.totalNumber, to);
-    for (const std::string_view text : record.texts) {
-        *to++ = ';';
-        to = putMended(text, to);
-    }
-    *to++ = '\r';
-    *to++ = '\n';
-    return to;
-}
-
 } // namespace
 
 RecordLine splitRecordLine(std::string_view line) {
@@ -143,14 +113,13 @@ RecordLine recordLineFromStops(std::string_view line, const std::size_t* stops, 
         const std::size_t end = k < found ? stops[k] : line.size();
         return {bytes + begin, end - begin};
     };
-    return {numberFromText(field(0)),
-            numberFromText(field(1)),
-            numberFromText(field(2)),
-            {field(3), field(4), field(5), field(6), field(7)}};
-}
-
-void readRecordLine(std::string_view line, CapRecord& record) {
-    storeRecordLine(splitRecordLine(line), record);
+    RecordLine record{numberFromText(field(0)), numberFromText(field(1)), numberFromText(field(2))};
+    // The texts follow the three numbers in TextField order.
+    std::size_t k = 3;
+    for (std::string_view& text : record.texts) {
+        text = field(k++);
+    }
+    return record;
 }
 
 void storeRecordLine(const RecordLine& fields, CapRecord& record) {
@@ -160,76 +129,19 @@ void storeRecordLine(const RecordLine& fields, CapRecord& record) {
     record.setTexts(fields.texts);
 }
 
-void readRecordLine(std::string_view line, CapFields& record) {
-    record = capFieldsOf(splitRecordLine(line));
-}
-
-CapFields capFieldsOf(const RecordLine& fields) {
-    return {fields.setNumber,
-            fields.capNumber,
-            fields.totalNumber,
-            std::string(fields.texts[0]),
-            std::string(fields.texts[2]),
-            std::string(fields.texts[1]),
-            std::string(fields.texts[3]),
-            std::string(fields.texts[4])};
-}
-
-void appendRecordLine(const RecordLine& record, std::string& out) {
-    const std::size_t start = out.size();
-    out.resize(start + longestLine(record));
-    char* const end = putRecordLine(record, out.data() + start);
-    out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
-void appendRecordLine(const CapRecord& record, std::string& out) {
-    appendRecordLine(
-        RecordLine{record.setNumber(), record.capNumber(), record.totalNumber(), record.texts()},
-        out);
-}
-
-void appendRecordLine(const CapFields& record, std::string& out) {
-    appendRecordLine(RecordLine{record.setNumber,
-                                record.capNumber,
-                                record.totalNumber,
-                                {record.name, record.foundDate, record.country, record.damage,
-                                 record.imagePath}},
-                     out);
-}
-
-bool writeCollection(CapCollection& collection,
-                     const std::function<bool(std::string_view block)>& sink) {
-    collection.compactTexts(); // a save is when the garbage of edits goes
-    // Lines are written straight into a buffer of fixed room rather than appended to a string,
-    // whose growth would first fill every byte with zeros.
-    std::size_t room = blockSize + 4096;
-    std::unique_ptr<char[]> block(new char[room]);
-    std::size_t used = 0;
-    const auto flush = [&] {
-        const bool taken = sink(std::string_view(block.get(), used));
-        used = 0;
-        return taken;
-    };
-    collection.reset();
-    while (const CapRecord* record = collection.next()) {
-        const RecordLine line{record->setNumber(), record->capNumber(), record->totalNumber(),
-                              record->texts()};
-        const std::size_t longest = longestLine(line);
-        if (longest > room - used && used > 0 && !flush()) {
-            collection.selectAt(collection.count() - 1); // where the finished walk would stand
-            return false;
-        }
-        if (longest > room) { // a record with texts of megabytes
-            room = longest;
-            block.reset(new char[room]);
-        }
-        used = static_cast<std::size_t>(putRecordLine(line, block.get() + used) - block.get());
-        if (used >= blockSize && !flush()) {
-            collection.selectAt(collection.count() - 1);
-            return false;
-        }
+char* putRecordLine(const RecordLine& record, char* to) {
+    to = putNumber(record.setNumber, to);
+    *to++ = ';';
+    to = putNumber(record.capNumber, to);
+    *to++ = ';';
+    to = putNumber(record.totalNumber, to);
+    for (const std::string_view text : record.texts) {
+        *to++ = ';';
+        to = putMended(text, to);
     }
-    return used == 0 || flush();
+    *to++ = '\r';
+    *to++ = '\n';
+    return to;
 }
 
 } // namespace dovra
