@@ -158,7 +158,7 @@ OverviewWindow::OverviewWindow(toolkit::Dialogs& dialogs, QWidget* parent)
             [this] { saveChart(countryChart_, QStringLiteral("Länder.png")); });
     connect(saveYearChart_, &QPushButton::clicked, this,
             [this] { saveChart(yearChart_, QStringLiteral("Fundjahre.png")); });
-    connect(export_, &QPushButton::clicked, this, &OverviewWindow::exportDoublesRequested);
+    connect(export_, &QPushButton::clicked, this, &OverviewWindow::requestExport);
     connect(doublesTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { showSelectedGroup(); });
     connect(recordsTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -411,6 +411,19 @@ void OverviewWindow::saveChart(CountChart* chart, const QString& proposedName) {
     notice_->setText(written ? QStringLiteral("Bild gespeichert: %1").arg(path)
                              : QStringLiteral("Das Bild konnte nicht gespeichert werden.") +
                                    failureReason(written.error()));
+}
+
+void OverviewWindow::requestExport() {
+    const DoublesList& doubles = doublesModel_->doubles();
+    std::vector<std::int32_t> positions;
+    for (int row = 0; row < doublesModel_->rowCount(); ++row) {
+        const auto members = doubles.members(doublesModel_->groupAt(row));
+        positions.insert(positions.end(), members.begin(), members.end());
+    }
+    emit exportDoublesRequested(
+        positions, QStringLiteral("Tauschliste – Doppelte: %1 Kronkorken in %2 Gruppen")
+                       .arg(positions.size())
+                       .arg(doubles.size()));
 }
 
 } // namespace dovra

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -70,8 +71,10 @@ public:
     static constexpr std::size_t chartedCountries = 30;
 
 signals:
-    // "Exportieren...": the doubles list is to be written as a trade list.
-    void exportDoublesRequested();
+    // "Exportieren...": the doubles are to be written as a trade list, the records at the
+    // positions in the order given (group after group as the table shows them, each group's
+    // records in collection order) under the title.
+    void exportDoublesRequested(const std::vector<std::int32_t>& positions, const QString& title);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,6 +93,7 @@ private:
     void showSelectedGroup(const CapRecord* preferred = nullptr);
     void showSelectedRecord();
     void saveChart(CountChart* chart, const QString& proposedName);
+    void requestExport();
 
     toolkit::Dialogs& dialogs_;
     const CapCollection* collection_ = nullptr;

@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -470,11 +469,32 @@ TEST_F(OverviewPictureTest, ChartsAreSavedAsPicturesTwiceTheirSize) {
         QStringLiteral("Das Bild konnte nicht gespeichert werden. Den Ordner gibt es nicht."));
 }
 
-TEST_F(OverviewWindowTest, ExportButtonAsksForTheExport) {
-    QSignalSpy asked(window.get(), &OverviewWindow::exportDoublesRequested);
+// The trade list holds the doubles group by group as the table shows them, each group's caps
+// in collection order; single caps are not on it.
+TEST_F(OverviewWindowTest, ExportButtonAsksForTheDoublesInTheTablesOrder) {
+    append({{1, 1, "Pils", "Belgien", ""},
+            {1, 2, "Alt", "Dänemark", ""},
+            {1, 3, "Einzeln", "Belgien", ""},
+            {1, 4, "pils ", "Belgien", ""},
+            {1, 5, "Alt", "Dänemark", ""},
+            {1, 6, "Alt", "Dänemark", ""}});
+    std::vector<std::vector<std::int32_t>> positions;
+    std::vector<QString> titles;
+    QObject::connect(window.get(), &OverviewWindow::exportDoublesRequested,
+                     [&](const std::vector<std::int32_t>& asked, const QString& title) {
+                         positions.push_back(asked);
+                         titles.push_back(title);
+                     });
     showTab(2);
     QTest::mouseClick(window->exportButton(), Qt::LeftButton);
-    EXPECT_EQ(asked.count(), 1);
+    // Ascending by name, then descending.
+    clickTitle(window->doublesTable(), DoublesTableModel::Name);
+    clickTitle(window->doublesTable(), DoublesTableModel::Name);
+    QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+    ASSERT_EQ(positions.size(), 2u);
+    EXPECT_EQ(positions[0], (std::vector<std::int32_t>{1, 4, 5, 0, 3})) << "the largest first";
+    EXPECT_EQ(positions[1], (std::vector<std::int32_t>{0, 3, 1, 4, 5})) << "Pils before Alt";
+    EXPECT_EQ(titles[0], QStringLiteral("Tauschliste – Doppelte: 5 Kronkorken in 2 Gruppen"));
 }
 
 TEST_F(OverviewWindowTest, EveryControlHasAGermanName) {
