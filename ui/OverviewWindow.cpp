@@ -263,8 +263,15 @@ const DoublesList& OverviewWindow::doubles() const {
     return doublesModel_->doubles();
 }
 
+// One change can come as several reports (an open: its first record, then the others), and
+// between them the counts stand for a collection that never was: positions in them may lie past
+// the end. The tables wait for the report that makes the counts whole again.
+bool OverviewWindow::countsWhole() const {
+    return !overview_ || overview_->recordCount() == collection_->count();
+}
+
 void OverviewWindow::changed() {
-    if (isVisible()) {
+    if (isVisible() && countsWhole()) {
         refresh();
     } else {
         stale_ = true;
@@ -273,7 +280,7 @@ void OverviewWindow::changed() {
 
 void OverviewWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (stale_) {
+    if (stale_ && countsWhole()) {
         refresh();
     }
 }

@@ -83,6 +83,7 @@ private:
     QWidget* makeCountsTab(CountChart* chart, QTableView* table, QPushButton* save);
     QWidget* makeDoublesTab();
     void nameControls();
+    bool countsWhole() const;
     void changed(); // after each report
     void refresh();
     void refreshCountries();
