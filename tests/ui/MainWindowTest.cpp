@@ -185,7 +185,8 @@ TEST_F(MainWindowTest, WindowTitleFrameMenuAndSize) {
         titles << menu->text();
     }
     // "Datei" first; the menus of what was added beside it follow.
-    ASSERT_EQ(titles, (QStringList{QStringLiteral("Datei"), QStringLiteral("Bearbeiten")}));
+    ASSERT_EQ(titles, (QStringList{QStringLiteral("Datei"), QStringLiteral("Bearbeiten"),
+                                   QStringLiteral("&Ansicht")}));
     const QList<QAction*> items = menus[0]->menu()->actions();
     ASSERT_EQ(items.size(), 4);
     const char* texts[] = {"Öffnen", "Speichern", nullptr, "Beenden"};
