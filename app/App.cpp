@@ -120,7 +120,7 @@ void App::dispatchMenu(MenuItem item) {
 void App::shutdown() {
     showStatus(program_, texts::kClosing);
     savePrompt(program_);
-    program_.overview->close();
+    program_.overview->discard();
     program_.toolkit.closeWindow(WindowNumber::Edit);
     program_.toolkit.closeWindow(WindowNumber::Main);
 }

@@ -13,9 +13,7 @@ Overview::Overview(Program& program)
 }
 
 Overview::~Overview() {
-    if (program_.observer == this) {
-        program_.observer = nullptr;
-    }
+    discard();
 }
 
 void Overview::show() {
@@ -29,10 +27,11 @@ void Overview::show() {
     window_->activateWindow();
 }
 
-void Overview::close() {
-    if (window_) {
-        window_->close();
+void Overview::discard() {
+    if (program_.observer == this) {
+        program_.observer = nullptr;
     }
+    window_.reset();
 }
 
 void Overview::recordsInserted(std::int32_t position, std::int32_t count) {

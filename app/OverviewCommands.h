@@ -23,7 +23,8 @@ public:
 
     // Opens the window, or brings it to the front when it is open.
     void show();
-    void close();
+    // Closes the window and forgets its counts: the next open counts afresh.
+    void discard();
 
     ViewMenu& menu() const { return *menu_; }
     // Null until first opened.
