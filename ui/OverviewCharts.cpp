@@ -75,6 +75,16 @@ CountChart::CountChart(Bars bars, const QString& title, QWidget* parent)
     }
     series_->attachAxis(categories_);
     series_->attachAxis(counts_);
+    // Thirty country names or fifty years at the chart's usual size: the axis cuts a name to
+    // "..." as soon as it is wider than its bar, so the names are smaller than the window's
+    // text, never cut by the axis (shownLabels cuts the long ones), and years stand upright.
+    QFont labelFont = categories_->labelsFont();
+    labelFont.setPointSizeF(std::max<qreal>(6, labelFont.pointSizeF() * 0.8));
+    categories_->setLabelsFont(labelFont);
+    categories_->setTruncateLabels(false);
+    if (bars == Bars::Vertical) {
+        categories_->setLabelsAngle(-90);
+    }
     setRenderHint(QPainter::Antialiasing);
     setMinimumSize(420, 320);
 }
