@@ -141,6 +141,15 @@ TEST_F(OverviewTest, AnsichtRightOfBearbeitenAndF9OpenOneWindow) {
         windows += qobject_cast<OverviewWindow*>(window) != nullptr;
     }
     EXPECT_EQ(windows, 1);
+
+    // Notice mode holds the main window, not the overview: showing the counts changes nothing.
+    first->close();
+    activateMain();
+    click(Control::DeleteButton); // with no row selected
+    EXPECT_TRUE(pump());
+    ASSERT_FALSE(widget(Control::AddButton)->isEnabled()) << "in notice mode";
+    press(Qt::Key_F9);
+    EXPECT_TRUE(first->isVisible());
 }
 
 // Each change in the main window, and each one taken back, shows in the open overview at once.
