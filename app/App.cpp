@@ -5,6 +5,7 @@
 #include "EditCommand.h"
 #include "FileCommands.h"
 #include "ListCommands.h"
+#include "OverviewCommands.h"
 #include "PicturePreview.h"
 #include "ProgramStatus.h"
 #include "RecordCommands.h"
@@ -31,6 +32,7 @@ App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
     program_.toolkit.setText(Control::TotalNumberField, "1");
     installColumnSort(program_);
     setUpUndo(program_);
+    setUpOverview(program_);
 }
 
 int App::run() {
@@ -118,6 +120,7 @@ void App::dispatchMenu(MenuItem item) {
 void App::shutdown() {
     showStatus(program_, texts::kClosing);
     savePrompt(program_);
+    program_.overview->discard();
     program_.toolkit.closeWindow(WindowNumber::Edit);
     program_.toolkit.closeWindow(WindowNumber::Main);
 }

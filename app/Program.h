@@ -1,6 +1,7 @@
 #pragma once
 
 #include "History.h"
+#include "OverviewCommands.h"
 #include "collection/CapCollection.h"
 #include "picture/PictureFile.h"
 #include "ui/Columns.h"
@@ -14,8 +15,6 @@
 #include <unordered_set>
 
 namespace dovra {
-
-class CollectionObserver;
 
 // Which column the latest click on a column title asked for, and each sortable column's own
 // direction: 0 never sorted, 1 descending, -1 ascending.
@@ -49,6 +48,7 @@ struct Program {
     // The views beside the main window that follow every change of the collection.
     CollectionObserver* observer = nullptr;
     std::unique_ptr<EditMenu> editMenu;
+    std::unique_ptr<Overview> overview; // the menu "Ansicht" and the window it opens
     // The changes that can be taken back; last, as its steps hold records of the collection.
     History history{*this};
 };

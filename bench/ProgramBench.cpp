@@ -9,13 +9,14 @@
 // the target, and the peak resident memory.
 //
 //   dovra_bench [--records 100000,1000000] [--runs 5] [--huge 20000x10000] [--program dovra]
-//               [--parts startup,open,window,filter,edit,undo,preview]
+//               [--parts startup,open,window,filter,edit,undo,preview,overview]
 //
 // --parts measures only those groups of operations (all when not given), for a quicker look at
 // one of them; the line count of the file is always measured, as the ratios need it.
 
 #include "BenchTable.h"
 #include "CollectionGenerator.h"
+#include "OverviewWindowBench.h"
 #include "PreviewBench.h"
 #include "Processes.h"
 #include "RealWindow.h"
@@ -416,7 +417,7 @@ void benchmarkSize(Setting& s, int records) {
         measureWindowOpen(s, name.toStdString(), records, limits);
     }
     if (!s.measures("filter") && !s.measures("edit") && !s.measures("preview") &&
-        !s.measures("undo")) {
+        !s.measures("undo") && !s.measures("overview")) {
         return;
     }
     Session session(QString::fromStdString(file));
@@ -439,6 +440,10 @@ void benchmarkSize(Setting& s, int records) {
     if (s.measures("preview")) {
         measurePreviews(s.table, session, records, s.runs, s.pictures, s.self,
                         QDir(s.folder).filePath(QStringLiteral("photos.csv")));
+    }
+    // Last, as it adds and deletes records behind whichever is current.
+    if (s.measures("overview")) {
+        measureOverview(s.table, session, records, s.runs);
     }
 }
 

@@ -36,7 +36,7 @@ TEST_F(MenuKeysTest, AltAndTheUnderlinedLetterOpenTheMenu) {
         Qt::Key key;
         int menu;
         const char* shown;
-    } cases[] = {{Qt::Key_D, 0, "Datei"}, {Qt::Key_B, 1, "Bearbeiten"}};
+    } cases[] = {{Qt::Key_D, 0, "Datei"}, {Qt::Key_B, 1, "Bearbeiten"}, {Qt::Key_A, 2, "Ansicht"}};
     QAccessibleInterface* barAccess = QAccessible::queryAccessibleInterface(bar());
     ASSERT_NE(barAccess, nullptr);
     for (const auto& c : cases) {

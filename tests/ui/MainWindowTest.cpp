@@ -185,12 +185,14 @@ TEST_F(MainWindowTest, WindowTitleFrameMenuAndSize) {
         titles << menu->text();
     }
     // "Datei" first, with Alt+D; the menus of what was added beside it follow.
-    ASSERT_EQ(titles, (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten")}));
+    ASSERT_EQ(titles, (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten"),
+                                   QStringLiteral("&Ansicht")}));
     const QList<QAction*> items = menus[0]->menu()->actions();
     ASSERT_EQ(items.size(), 4);
     const char* texts[] = {"Öffnen", "Speichern", nullptr, "Beenden"};
     const QKeySequence shortcuts[] = {QKeySequence(Qt::CTRL | Qt::Key_O),
-                                      QKeySequence(Qt::CTRL | Qt::Key_S), {},
+                                      QKeySequence(Qt::CTRL | Qt::Key_S),
+                                      {},
                                       QKeySequence(Qt::CTRL | Qt::Key_Q)};
     for (int i = 0; i < 4; ++i) {
         if (!texts[i]) {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CollectionObserver.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace dovra {
+
+class OverviewWindow;
+class ViewMenu;
+struct Program;
+
+// The overview beside the main window: the menu "Ansicht" that opens it, and the window itself,
+// made when first opened. From then on it hears of every change to the collection, also while
+// closed, so that opening it again shows the counts at once.
+class Overview final : public CollectionObserver {
+public:
+    explicit Overview(Program& program);
+    ~Overview() override;
+    Overview(const Overview&) = delete;
+    Overview& operator=(const Overview&) = delete;
+
+    // Opens the window, or brings it to the front when it is open.
+    void show();
+    // Closes the window and forgets its counts: the next open counts afresh.
+    void discard();
+
+    ViewMenu& menu() const { return *menu_; }
+    // Null until first opened.
+    OverviewWindow* window() const { return window_.get(); }
+
+    void recordsInserted(std::int32_t position, std::int32_t count) override;
+    void recordsRemoved(std::int32_t position, std::int32_t count) override;
+    void recordChanged(std::int32_t position) override;
+
+private:
+    Program& program_;
+    std::unique_ptr<ViewMenu> menu_;
+    std::unique_ptr<OverviewWindow> window_;
+};
+
+// The menu "Ansicht" in the main window, right of "Bearbeiten".
+void setUpOverview(Program& program);
+
+} // namespace dovra

@@ -1,0 +1,436 @@
+#include "OverviewWindow.h"
+
+#include "DoublesModels.h"
+#include "OverviewCharts.h"
+#include "OverviewModels.h"
+#include "collection/AtomicFile.h"
+#include "picture/PictureFile.h"
+#include "picture/PictureScaling.h"
+#include "ui/toolkit/Dialogs.h"
+#include "ui/toolkit/Text.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cerrno>
+
+namespace dovra {
+
+namespace {
+
+QString saveButtonText() {
+    return QStringLiteral("Bild speichern...");
+}
+
+// As the record list: whole rows, one at a time, rows of one height that nothing measures, and
+// a selection that stays visible while another control has the focus. Columns get the widths
+// given, where 0 takes the room left; sortColumn -1 keeps the table unsorted.
+void setUpTable(QTableView* table, QAbstractItemModel* model, std::initializer_list<int> widths,
+                int sortColumn, Qt::SortOrder sortOrder) {
+    table->setModel(model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
+    QHeaderView* header = table->horizontalHeader();
+    header->setHighlightSections(false);
+    int column = 0;
+    for (const int width : widths) {
+        if (width == 0) {
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+        } else {
+            header->resizeSection(column, width);
+        }
+        ++column;
+    }
+    QPalette colours = table->palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    }
+    table->setPalette(colours);
+    if (sortColumn >= 0) {
+        header->setSortIndicator(sortColumn, sortOrder);
+        table->setSortingEnabled(true);
+    }
+}
+
+int selectedRow(const QTableView* table) {
+    const QModelIndexList rows = table->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+void selectRow(QTableView* table, int row) {
+    const QModelIndex index = table->model()->index(row, 0);
+    table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+    table->scrollTo(index);
+}
+
+void name(QWidget* widget, const QString& name, const QString& description = {}) {
+    widget->setAccessibleName(name);
+    widget->setAccessibleDescription(description);
+}
+
+// Why a file could not be written, as far as the user can do something about it.
+QString failureReason(std::error_code error) {
+    switch (error.value()) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral(" Auf dem Datenträger ist kein Platz mehr.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral(" Es fehlt die Berechtigung dazu.");
+    case EROFS:
+        return QStringLiteral(" Der Datenträger ist schreibgeschützt.");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral(" Den Ordner gibt es nicht.");
+    case EISDIR:
+        return QStringLiteral(" Unter dem Namen liegt ein Ordner.");
+    case EFBIG:
+        return QStringLiteral(" Die Datei wäre größer, als erlaubt ist.");
+    default:
+        return {};
+    }
+}
+
+FileResult writeWhole(const QString& path, const QByteArray& bytes) {
+    AtomicFile file(QFile::encodeName(path).toStdString());
+    FileResult result = file.open();
+    if (result) {
+        result =
+            file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    if (result) {
+        result = file.commit();
+    }
+    return result;
+}
+
+} // namespace
+
+OverviewWindow::OverviewWindow(toolkit::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(dialogs), tabs_(new QTabWidget),
+      countryChart_(
+          new CountChart(CountChart::Bars::Horizontal, QStringLiteral("Kronkorken je Land"))),
+      countryModel_(new CountryTableModel(this)), countryTable_(new QTableView),
+      saveCountryChart_(new QPushButton(saveButtonText())),
+      yearChart_(
+          new CountChart(CountChart::Bars::Vertical, QStringLiteral("Kronkorken je Fundjahr"))),
+      yearModel_(new YearTableModel(this)), yearTable_(new QTableView),
+      saveYearChart_(new QPushButton(saveButtonText())), doublesModel_(new DoublesTableModel(this)),
+      doublesTable_(new QTableView), recordsModel_(new GroupRecordsModel(this)),
+      recordsTable_(new QTableView), picture_(new QLabel), export_(new QPushButton),
+      notice_(new QLabel) {
+    setWindowTitle(QStringLiteral("Dovra – Übersicht"));
+    setUpTable(countryTable_, countryModel_, {0, 70, 70}, CountTableModel::Count,
+               Qt::DescendingOrder);
+    setUpTable(yearTable_, yearModel_, {0, 70, 70}, CountTableModel::Label, Qt::AscendingOrder);
+    setUpTable(doublesTable_, doublesModel_, {180, 140, 70, 0}, DoublesTableModel::Count,
+               Qt::DescendingOrder);
+    setUpTable(recordsTable_, recordsModel_, {50, 50, 50, 150, 100, 80, 150, 300}, -1,
+               Qt::AscendingOrder);
+
+    tabs_->addTab(makeCountsTab(countryChart_, countryTable_, saveCountryChart_),
+                  QStringLiteral("Länder"));
+    tabs_->addTab(makeCountsTab(yearChart_, yearTable_, saveYearChart_),
+                  QStringLiteral("Fundjahre"));
+    tabs_->addTab(makeDoublesTab(), QStringLiteral("Doppelte"));
+    notice_->setWordWrap(true);
+    notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+    layout->addWidget(notice_);
+    nameControls();
+
+    connect(saveCountryChart_, &QPushButton::clicked, this,
+            [this] { saveChart(countryChart_, QStringLiteral("Länder.png")); });
+    connect(saveYearChart_, &QPushButton::clicked, this,
+            [this] { saveChart(yearChart_, QStringLiteral("Fundjahre.png")); });
+    connect(export_, &QPushButton::clicked, this, &OverviewWindow::requestExport);
+    connect(doublesTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { showSelectedGroup(); });
+    connect(recordsTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { showSelectedRecord(); });
+
+    // Sized for its content, within the screen.
+    QSize size = sizeHint().expandedTo(QSize(900, 560));
+    if (const QScreen* screen = this->screen()) {
+        size = size.boundedTo(screen->availableSize());
+    }
+    resize(size);
+}
+
+OverviewWindow::~OverviewWindow() = default;
+
+QWidget* OverviewWindow::makeCountsTab(CountChart* chart, QTableView* table, QPushButton* save) {
+    auto* tab = new QWidget;
+    auto* chartSide = new QVBoxLayout;
+    chartSide->addWidget(chart, 1);
+    chartSide->addWidget(save, 0, Qt::AlignLeft);
+    auto* layout = new QHBoxLayout(tab);
+    layout->addLayout(chartSide, 3);
+    layout->addWidget(table, 2);
+    return tab;
+}
+
+QWidget* OverviewWindow::makeDoublesTab() {
+    auto* tab = new QWidget;
+    picture_->setFixedSize(picture::kPictureSize, picture::kPictureSize);
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->setFrameShape(QFrame::StyledPanel);
+    export_->setText(QStringLiteral("Exportieren..."));
+    auto* records = new QHBoxLayout;
+    records->addWidget(recordsTable_, 1);
+    records->addWidget(picture_, 0, Qt::AlignTop);
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(doublesTable_, 3);
+    layout->addLayout(records, 2);
+    layout->addWidget(export_, 0, Qt::AlignRight);
+    return tab;
+}
+
+void OverviewWindow::nameControls() {
+    const QString inTable = QStringLiteral("Die Zahlen stehen auch in der Tabelle daneben.");
+    name(tabs_, QStringLiteral("Übersicht"));
+    name(countryChart_, QStringLiteral("Balkendiagramm der Kronkorken je Land"), inTable);
+    name(countryTable_, QStringLiteral("Kronkorken je Land"),
+         QStringLiteral("Land, Anzahl und Anteil, nach jeder Spalte sortierbar"));
+    name(saveCountryChart_, QStringLiteral("Bild der Länder speichern"),
+         QStringLiteral("Speichert das Balkendiagramm der Länder als PNG-Bild."));
+    name(yearChart_, QStringLiteral("Balkendiagramm der Kronkorken je Fundjahr"), inTable);
+    name(yearTable_, QStringLiteral("Kronkorken je Fundjahr"),
+         QStringLiteral("Jahr, Anzahl und Anteil, nach jeder Spalte sortierbar"));
+    name(saveYearChart_, QStringLiteral("Bild der Fundjahre speichern"),
+         QStringLiteral("Speichert das Balkendiagramm der Fundjahre als PNG-Bild."));
+    name(doublesTable_, QStringLiteral("Doppelte Kronkorken"),
+         QStringLiteral("Gruppen gleicher Kronkorken: Name, Land, Anzahl und ihre Nummern"));
+    name(recordsTable_, QStringLiteral("Kronkorken der gewählten Gruppe"),
+         QStringLiteral("Alle Angaben zu jedem Kronkorken der Gruppe"));
+    name(picture_, QStringLiteral("Bild des gewählten Kronkorkens"));
+    name(export_, QStringLiteral("Doppelte exportieren"),
+         QStringLiteral("Schreibt die Liste der Doppelten als Tauschliste in eine Datei."));
+    name(notice_, QStringLiteral("Meldung"));
+}
+
+void OverviewWindow::setCollection(const CapCollection* collection) {
+    collection_ = collection;
+    overview_ = collection ? std::make_unique<CollectionOverview>(*collection) : nullptr;
+    countryModel_->setCollection(collection);
+    changed();
+}
+
+void OverviewWindow::recordsInserted(std::int32_t position, std::int32_t count) {
+    if (overview_) {
+        overview_->inserted(position, count);
+        changed();
+    }
+}
+
+void OverviewWindow::recordsRemoved(std::int32_t position, std::int32_t count) {
+    if (overview_) {
+        overview_->removed(position, count);
+        changed();
+    }
+}
+
+void OverviewWindow::recordChanged(std::int32_t position) {
+    if (overview_) {
+        overview_->changed(position);
+        changed();
+    }
+}
+
+void OverviewWindow::recount() {
+    if (overview_) {
+        overview_->rebuild();
+        changed();
+    }
+}
+
+const DoublesList& OverviewWindow::doubles() const {
+    return doublesModel_->doubles();
+}
+
+// One change can come as several reports (an open: its first record, then the others), and
+// between them the counts stand for a collection that never was: positions in them may lie past
+// the end. The tables wait for the report that makes the counts whole again.
+bool OverviewWindow::countsWhole() const {
+    return !overview_ || overview_->recordCount() == collection_->count();
+}
+
+void OverviewWindow::changed() {
+    if (isVisible() && countsWhole()) {
+        refresh();
+    } else {
+        stale_ = true;
+    }
+}
+
+void OverviewWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_ && countsWhole()) {
+        refresh();
+    }
+}
+
+void OverviewWindow::refresh() {
+    stale_ = false;
+    refreshCountries();
+    refreshYears();
+    refreshDoubles();
+}
+
+void OverviewWindow::refreshCountries() {
+    std::vector<CountTableModel::Row> rows;
+    QStringList labels;
+    QList<qreal> values;
+    if (overview_) {
+        const std::vector<CountryCount> countries = overview_->countries();
+        rows.reserve(countries.size());
+        for (const CountryCount& country : countries) {
+            rows.push_back({country.first, country.count});
+        }
+        // One bar for the rest only when it stands for two or more: a single country is shown
+        // better by its own name.
+        const std::size_t named =
+            rows.size() <= chartedCountries + 1 ? rows.size() : chartedCountries;
+        std::int64_t rest = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i < named) {
+                labels << countryModel_->label(rows[i]);
+                values << rows[i].count;
+            } else {
+                rest += rows[i].count;
+            }
+        }
+        if (named < rows.size()) {
+            labels << QStringLiteral("übrige (%1 Länder)").arg(rows.size() - named);
+            values << static_cast<qreal>(rest);
+        }
+    }
+    countryModel_->setRows(std::move(rows), overview_ ? overview_->recordCount() : 0);
+    countryChart_->setBars(labels, values);
+}
+
+void OverviewWindow::refreshYears() {
+    std::vector<CountTableModel::Row> rows;
+    if (overview_) {
+        for (const YearCount& year : overview_->years()) {
+            rows.push_back({year.year, year.count});
+        }
+        if (overview_->undatedCount() > 0) {
+            rows.push_back({0, overview_->undatedCount()});
+        }
+    }
+    QStringList labels;
+    QList<qreal> values;
+    for (const CountTableModel::Row& row : rows) {
+        labels << yearModel_->label(row);
+        values << row.count;
+    }
+    yearModel_->setRows(std::move(rows), overview_ ? overview_->recordCount() : 0);
+    yearChart_->setBars(labels, values);
+}
+
+void OverviewWindow::refreshDoubles() {
+    // The group selected before stays selected wherever it now stands; its id lives as long as
+    // the group does.
+    const int selected = selectedRow(doublesTable_);
+    const bool hadGroup = selected >= 0;
+    const PositionGroups::Id group =
+        hadGroup ? doublesModel_->doubles()[doublesModel_->groupAt(selected)].id : 0;
+    const CapRecord* record = selectedRecord_;
+    recordsModel_->setRecords(nullptr, {}); // its positions go with the old list
+    doublesModel_->setDoubles(collection_, overview_ ? overview_->doubles() : DoublesList());
+    const int row = hadGroup ? doublesModel_->rowOf(group) : -1;
+    if (row >= 0) {
+        selectRow(doublesTable_, row);
+    }
+    showSelectedGroup(record);
+}
+
+void OverviewWindow::showSelectedGroup(const CapRecord* preferred) {
+    const int row = selectedRow(doublesTable_);
+    if (row < 0) {
+        recordsModel_->setRecords(nullptr, {});
+        showSelectedRecord();
+        return;
+    }
+    const std::size_t group = doublesModel_->groupAt(row);
+    recordsModel_->setRecords(collection_, doublesModel_->doubles().members(group));
+    int recordRow = 0;
+    for (int r = 0; preferred && r < recordsModel_->rowCount(); ++r) {
+        if (recordsModel_->recordAt(r) == preferred) {
+            recordRow = r;
+            break;
+        }
+    }
+    selectRow(recordsTable_, recordRow);
+}
+
+void OverviewWindow::showSelectedRecord() {
+    const CapRecord* record = recordsModel_->recordAt(selectedRow(recordsTable_));
+    selectedRecord_ = record;
+    const QString path = record ? toolkit::toQString(record->imagePath()) : QString();
+    if (record && path == shownPicturePath_ && !picture_->pixmap().isNull()) {
+        return; // the same picture: no need to read it again after every change
+    }
+    shownPicturePath_ = path;
+    const QImage image = record ? picture::loadScaledPicture(path) : QImage();
+    if (image.isNull()) {
+        picture_->setPixmap({});
+        picture_->setText(record ? QStringLiteral("Kein Bild") : QString());
+    } else {
+        picture_->setPixmap(QPixmap::fromImage(image));
+    }
+}
+
+void OverviewWindow::saveChart(CountChart* chart, const QString& proposedName) {
+    toolkit::FileDialogRequest request;
+    request.kind = toolkit::FileDialogRequest::Kind::Save;
+    request.title = QStringLiteral("Bild speichern");
+    request.filter = QStringLiteral("PNG-Bild (*.png)|*.png");
+    request.folder = QDir::homePath();
+    request.fileName = proposedName;
+    const QString path = dialogs_.chooseFile(request);
+    if (path.isEmpty()) {
+        return;
+    }
+    // At least twice the size shown, for print; more on a screen that shows more.
+    const QImage image = chart->picture(std::max<qreal>(2, chart->devicePixelRatioF()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const FileResult written =
+        image.save(&buffer, "PNG") ? writeWhole(path, bytes) : FileResult::failed(ENOMEM);
+    notice_->setText(written ? QStringLiteral("Bild gespeichert: %1").arg(path)
+                             : QStringLiteral("Das Bild konnte nicht gespeichert werden.") +
+                                   failureReason(written.error()));
+}
+
+void OverviewWindow::requestExport() {
+    const DoublesList& doubles = doublesModel_->doubles();
+    std::vector<std::int32_t> positions;
+    for (int row = 0; row < doublesModel_->rowCount(); ++row) {
+        const auto members = doubles.members(doublesModel_->groupAt(row));
+        positions.insert(positions.end(), members.begin(), members.end());
+    }
+    emit exportDoublesRequested(
+        positions, QStringLiteral("Tauschliste – Doppelte: %1 Kronkorken in %2 Gruppen")
+                       .arg(positions.size())
+                       .arg(doubles.size()));
+}
+
+} // namespace dovra

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "collection/CollectionOverview.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace dovra {
+
+class CountChart;
+class CountryTableModel;
+class DoublesTableModel;
+class GroupRecordsModel;
+class YearTableModel;
+
+namespace toolkit {
+class Dialogs;
+}
+
+// "Dovra – Übersicht": the collection in charts and tables, caps per country and per find year,
+// and the doubles a collector can trade. It blocks no other window and follows the collection:
+// the program reports each change through the calls below, right after making it and before
+// the event loop runs again, since the tables read the records they show when they paint.
+// Each report costs a few hashes and, while the window is shown, a refresh of its tables and
+// charts; while it is hidden the refresh waits until it is shown again.
+class OverviewWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The save dialog for the charts' pictures is asked through `dialogs`.
+    explicit OverviewWindow(toolkit::Dialogs& dialogs, QWidget* parent = nullptr);
+    ~OverviewWindow() override;
+
+    // The collection shown from now on, counted afresh; null shows nothing.
+    void setCollection(const CapCollection* collection);
+    // The records now at [position, position + count) came in there: an add, an open (whose
+    // first record goes to the front and the others to the end: two reports), an undo.
+    void recordsInserted(std::int32_t position, std::int32_t count);
+    // The records that stood at [position, position + count) are gone.
+    void recordsRemoved(std::int32_t position, std::int32_t count);
+    // The record at the position holds other values than before.
+    void recordChanged(std::int32_t position);
+    // Anything else: counts the whole collection afresh.
+    void recount();
+
+    // The counts, null without a collection.
+    const CollectionOverview* overview() const { return overview_.get(); }
+    // The doubles as the table shows them, for their export.
+    const DoublesList& doubles() const;
+
+    QTabWidget* tabs() const { return tabs_; }
+    CountChart* countryChart() const { return countryChart_; }
+    CountChart* yearChart() const { return yearChart_; }
+    QTableView* countryTable() const { return countryTable_; }
+    QTableView* yearTable() const { return yearTable_; }
+    QTableView* doublesTable() const { return doublesTable_; }
+    QTableView* recordsTable() const { return recordsTable_; }
+    QPushButton* saveCountryChartButton() const { return saveCountryChart_; }
+    QPushButton* saveYearChartButton() const { return saveYearChart_; }
+    QPushButton* exportButton() const { return export_; }
+    QLabel* picture() const { return picture_; }
+    QLabel* notice() const { return notice_; }
+
+    // The countries the chart names one by one; the rest share one bar.
+    static constexpr std::size_t chartedCountries = 30;
+
+signals:
+    // "Exportieren...": the doubles are to be written as a trade list, the records at the
+    // positions in the order given (group after group as the table shows them, each group's
+    // records in collection order) under the title.
+    void exportDoublesRequested(const std::vector<std::int32_t>& positions, const QString& title);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* makeCountsTab(CountChart* chart, QTableView* table, QPushButton* save);
+    QWidget* makeDoublesTab();
+    void nameControls();
+    bool countsWhole() const;
+    void changed(); // after each report
+    void refresh();
+    void refreshCountries();
+    void refreshYears();
+    void refreshDoubles();
+    // Fills the records table with the selected group's records and selects the preferred one,
+    // or the first when the group does not hold it.
+    void showSelectedGroup(const CapRecord* preferred = nullptr);
+    void showSelectedRecord();
+    void saveChart(CountChart* chart, const QString& proposedName);
+    void requestExport();
+
+    toolkit::Dialogs& dialogs_;
+    const CapCollection* collection_ = nullptr;
+    std::unique_ptr<CollectionOverview> overview_;
+    bool stale_ = false; // the counts changed while the window was hidden
+    // What was selected, noted when it was: the positions of a list are stale by the time a
+    // report arrives, the record's place in memory is not.
+    const CapRecord* selectedRecord_ = nullptr;
+    QString shownPicturePath_;
+
+    QTabWidget* tabs_;
+    CountChart* countryChart_;
+    CountryTableModel* countryModel_;
+    QTableView* countryTable_;
+    QPushButton* saveCountryChart_;
+    CountChart* yearChart_;
+    YearTableModel* yearModel_;
+    QTableView* yearTable_;
+    QPushButton* saveYearChart_;
+    DoublesTableModel* doublesModel_;
+    QTableView* doublesTable_;
+    GroupRecordsModel* recordsModel_;
+    QTableView* recordsTable_;
+    QLabel* picture_;
+    QPushButton* export_;
+    QLabel* notice_;
+};
+
+} // namespace dovra

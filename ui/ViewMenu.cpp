@@ -1,0 +1,15 @@
+#include "ViewMenu.h"
+
+#include <QMenuBar>
+
+namespace dovra {
+
+ViewMenu::ViewMenu(QMenuBar* menuBar)
+    : menu_(menuBar->addMenu(QStringLiteral("&Ansicht"))),
+      overview_(menu_->addAction(QStringLiteral("Übersicht..."))) {
+    overview_->setShortcut(QKeySequence(Qt::Key_F9));
+    // Reading the collection changes nothing, so neither notice mode nor anything else greys it.
+    connect(overview_, &QAction::triggered, this, &ViewMenu::overviewRequested);
+}
+
+} // namespace dovra

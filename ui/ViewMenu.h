@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+
+class QMenuBar;
+
+namespace dovra {
+
+// The menu "Ansicht": the views of the collection beside the main window. Its entry
+// "Übersicht..." and F9 open the overview from anywhere in the window.
+class ViewMenu : public QObject {
+    Q_OBJECT
+public:
+    // Appended to the menu bar, whose window owns the menu.
+    explicit ViewMenu(QMenuBar* menuBar);
+
+    QMenu* menu() const { return menu_; }
+    QAction* overviewAction() const { return overview_; }
+
+signals:
+    void overviewRequested();
+
+private:
+    // The window owns them, and may go first.
+    QPointer<QMenu> menu_;
+    QPointer<QAction> overview_;
+};
+
+} // namespace dovra
