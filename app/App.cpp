@@ -8,6 +8,7 @@
 #include "PicturePreview.h"
 #include "ProgramStatus.h"
 #include "RecordCommands.h"
+#include "UndoCommands.h"
 #include "collection/Statistics.h"
 #include "picture/DefaultPicture.h"
 #include "ui/MainWindow.h"
@@ -29,6 +30,7 @@ App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
     refreshStatistics(program_);
     program_.toolkit.setText(Control::TotalNumberField, "1");
     installColumnSort(program_);
+    setUpUndo(program_);
 }
 
 int App::run() {

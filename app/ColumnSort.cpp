@@ -1,9 +1,12 @@
 #include "ColumnSort.h"
 
+#include "CommandTexts.h"
 #include "Program.h"
+#include "ProgramStatus.h"
 #include "collection/RowSortOrder.h"
 #include "ui/Columns.h"
 
+#include <new>
 #include <span>
 #include <vector>
 
@@ -67,6 +70,7 @@ void installColumnSort(Program& program) {
 
 void clickColumn(Program& program, int column) {
     SortState& sort = program.sort;
+    const SortState before = sort;
     if (!isSortable(column)) {
         sort.column = -1;
     } else {
@@ -74,7 +78,16 @@ void clickColumn(Program& program, int column) {
         direction = direction == 1 ? -1 : 1;
         sort.column = column;
     }
-    sortRows(program);
+    try {
+        sortRows(program);
+    } catch (const std::bad_alloc&) {
+        // The keys and the order are made before a row moves: the rows, the collection and its
+        // current record stay as they were, and so does the sort state, so that the next click
+        // asks for what this one did.
+        sort = before;
+        program.toolkit.setProgress(Control::ProgressBar, 0);
+        enterNoticeMode(program, texts::sort::kTooLarge);
+    }
 }
 
 } // namespace dovra

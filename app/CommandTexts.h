@@ -53,4 +53,15 @@ inline constexpr std::string_view kSaved = "Datei gespeichert.\r\nBereit.";
 inline constexpr QStringView kSaveQuestion = u"Abspeichern?";
 } // namespace file
 
+namespace sort {
+inline constexpr std::string_view kTooLarge = "Die Liste ist zu groß, um sie zu sortieren.";
+} // namespace sort
+
+namespace history {
+// Behind the name of the step, e.g. "Löschen rückgängig gemacht.\r\nBereit."
+inline constexpr std::string_view kUndone = " rückgängig gemacht.\r\nBereit.";
+inline constexpr std::string_view kRedone = " wiederhergestellt.\r\nBereit.";
+inline constexpr std::string_view kNoMemory = "Für diesen Schritt ist nicht genug Speicher frei.";
+} // namespace history
+
 } // namespace dovra::texts

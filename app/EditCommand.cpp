@@ -1,10 +1,13 @@
 #include "EditCommand.h"
 
+#include "CollectionObserver.h"
 #include "CommandTexts.h"
 #include "ListCommands.h"
 #include "PicturePreview.h"
 #include "Program.h"
 #include "ProgramStatus.h"
+#include "UndoCommands.h"
+#include "UndoSteps.h"
 #include "ui/EditDialog.h"
 #include "ui/toolkit/Text.h"
 
@@ -30,8 +33,13 @@ void editRecord(Program& program) {
         enterNoticeMode(program, texts::edit::kNoneSelected);
         return;
     }
+    const std::int32_t position = program.collection.currentPosition();
     EditWindowShown shown;
     openEditWindow(tk, *record, shown);
+    // While the window is open the history cannot be used: a step taken back could take the
+    // record away.
+    program.editing = true;
+    updateUndoMenu(program);
     for (;;) {
         const toolkit::Event event = tk.events().wait();
         if (event.kind == toolkit::Event::Kind::Close) {
@@ -44,13 +52,18 @@ void editRecord(Program& program) {
         // Every other event is dropped: no other command runs while the record is open.
     }
 
-    const CapFields before = record->fields();
+    CapFields before = record->fields();
+    program.history.beforeChange();
     readEditWindow(tk, shown, *record);
     if (!(*record == before)) {
         program.modified = true; // an edit is a change like any other: quitting offers to save it
+        program.history.record<EditStep>(position, std::move(before), record->fields());
+        reportChanged(program, position);
     }
     refreshList(program);
     closeEditWindow(tk);
+    program.editing = false;
+    updateUndoMenu(program);
 }
 
 } // namespace dovra

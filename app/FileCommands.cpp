@@ -1,12 +1,14 @@
 #include "FileCommands.h"
 
+#include "CollectionObserver.h"
 #include "CommandTexts.h"
 #include "ListCommands.h"
 #include "Program.h"
 #include "ProgramStatus.h"
+#include "UndoSteps.h"
 #include "collection/AtomicFile.h"
-#include "collection/CollectionWriter.h"
 #include "collection/CollectionReader.h"
+#include "collection/CollectionWriter.h"
 #include "collection/Statistics.h"
 
 #include <QDir>
@@ -147,6 +149,7 @@ void openCollectionFile(Program& program) {
     const int entriesBefore = tk.entryCount(Control::CountryBox);
     std::vector<std::string> newCountries;
     std::optional<CapCollection::Taken> taken;
+    program.history.beforeChange();
     try {
         StatisticsTally tally(computeStatistics(collection));
         taken = loadCollectionFile(program, descriptor, size, tally, newCountries);
@@ -174,6 +177,12 @@ void openCollectionFile(Program& program) {
         return;
     }
     ::close(descriptor);
+    if (taken->count > 0) {
+        // Its first record went to the front, the others to the end.
+        reportInserted(program, 0, 1);
+        reportInserted(program, taken->countBefore + 1, taken->count - 1);
+        program.history.record<OpenStep>(*taken, entriesBefore, std::move(newCountries));
+    }
     showStatus(program, texts::file::kOpened);
     tk.setProgress(Control::ProgressBar, 0);
 }
@@ -197,6 +206,7 @@ bool saveCollectionFile(Program& program) {
         return false;
     }
     program.modified = false;
+    program.history.markSaved();
     showStatus(program, texts::file::kSaved);
     return true;
 }

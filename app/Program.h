@@ -1,16 +1,21 @@
 #pragma once
 
+#include "History.h"
 #include "collection/CapCollection.h"
 #include "picture/PictureFile.h"
 #include "ui/Columns.h"
+#include "ui/EditMenu.h"
 #include "ui/toolkit/Toolkit.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
 namespace dovra {
+
+class CollectionObserver;
 
 // Which column the latest click on a column title asked for, and each sortable column's own
 // direction: 0 never sorted, 1 descending, -1 ascending.
@@ -36,6 +41,16 @@ struct Program {
     ColourRef savedTextColour{0}; // StatusText's colour to return to after a notice: black
     // The texts of CountryBox's entries, so a file of a million lines looks each country up once.
     std::unordered_set<std::string> countryEntries;
+
+    // What holds the program besides its own loop: notice mode until OkButton, the edit window
+    // while it is open. Neither lets the history be used.
+    bool noticeShown = false;
+    bool editing = false;
+    // The views beside the main window that follow every change of the collection.
+    CollectionObserver* observer = nullptr;
+    std::unique_ptr<EditMenu> editMenu;
+    // The changes that can be taken back; last, as its steps hold records of the collection.
+    History history{*this};
 };
 
 } // namespace dovra

@@ -1,6 +1,7 @@
 #include "ProgramStatus.h"
 
 #include "Program.h"
+#include "UndoCommands.h"
 #include "collection/Statistics.h"
 #include "ui/StatisticsView.h"
 #include "ui/StatusArea.h"
@@ -13,10 +14,14 @@ void showStatus(Program& program, std::string_view text) {
 
 void enterNoticeMode(Program& program, std::string_view text) {
     program.savedTextColour = enterNoticeMode(program.toolkit, text);
+    program.noticeShown = true;
+    updateUndoMenu(program);
 }
 
 void leaveNoticeMode(Program& program) {
     leaveNoticeMode(program.toolkit, program.savedTextColour);
+    program.noticeShown = false;
+    updateUndoMenu(program);
 }
 
 void refreshStatistics(Program& program) {

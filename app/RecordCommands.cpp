@@ -1,10 +1,16 @@
 #include "RecordCommands.h"
 
+#include "CollectionObserver.h"
 #include "CommandTexts.h"
 #include "ListCommands.h"
 #include "Program.h"
 #include "ProgramStatus.h"
+#include "UndoSteps.h"
 #include "collection/NumberText.h"
+#include "collection/TotalNumbers.h"
+
+#include <new>
+#include <optional>
 
 namespace dovra {
 
@@ -22,8 +28,10 @@ void addRecord(Program& program) {
     CapCollection& collection = program.collection;
     showStatus(program, texts::record::kCreating);
     const std::int32_t totalNumber = collection.count() + 1;
+    program.history.beforeChange();
     // Behind the current record: the last one, or the one just previewed.
     CapRecord& record = collection.insertAfterCurrent();
+    const std::int32_t position = collection.currentPosition();
     record.setSetNumber(numberFromText(tk.text(Control::SetNumberField)));
     const std::string capNumber = tk.text(Control::CapNumberField);
     record.setCapNumber(capNumber.empty() ? collection.countWithSetNumber(record.setNumber())
@@ -37,6 +45,8 @@ void addRecord(Program& program) {
     typed.damage = tk.text(Control::DamageEditor);
     typed.imagePath = tk.text(Control::ImagePathField);
     record.setTexts(typed.texts());
+    program.history.record<AddStep>(collection, position);
+    reportInserted(program, position, 1);
     refreshList(program);
     program.modified = true;
     showRecordCount(program);
@@ -56,8 +66,24 @@ void deleteRecord(Program& program) {
     if (!recordOfSelectedRow(program)) {
         return;
     }
-    program.collection.deleteCurrent();
-    program.collection.renumberTotals();
+    CapCollection& collection = program.collection;
+    program.history.beforeChange();
+    const std::int32_t position = collection.currentPosition();
+    std::optional<TotalNumbers> totalsBefore;
+    try {
+        totalsBefore = TotalNumbers::of(collection);
+    } catch (const std::bad_alloc&) {
+        // Then the delete cannot be taken back, nor anything before it.
+        program.history.clear();
+    }
+    // Kept aside rather than freed, so that the delete can be taken back.
+    const CapCollection::Detached deleted = collection.detachAt(position);
+    collection.renumberTotals();
+    if (!totalsBefore || !program.history.record<DeleteStep>(collection, position, deleted,
+                                                             std::move(*totalsBefore))) {
+        collection.release(deleted);
+    }
+    reportRemoved(program, position, 1);
     refreshList(program);
     showRecordCount(program);
     program.modified = true;

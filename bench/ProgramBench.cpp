@@ -9,7 +9,7 @@
 // the target, and the peak resident memory.
 //
 //   dovra_bench [--records 100000,1000000] [--runs 5] [--huge 20000x10000] [--program dovra]
-//               [--parts startup,open,window,filter,edit,preview]
+//               [--parts startup,open,window,filter,edit,undo,preview]
 //
 // --parts measures only those groups of operations (all when not given), for a quicker look at
 // one of them; the line count of the file is always measured, as the ratios need it.
@@ -325,6 +325,72 @@ void measureEditing(Setting& s, Session& session, int records, const std::string
                 {"memchr line count", *savedLineCount, 10}, save.second);
 }
 
+// Taking changes back and bringing them back with Ctrl+Z and Ctrl+Y, as quick as a keystroke
+// should be; the memory the history holds after a hundred deletes; and an open of the whole file
+// taken back, against the time of that open in the same process.
+void measureUndo(Setting& s, Session& session, int records, const QString& file) {
+    const auto nothing = [] {};
+    const auto deleteRow = [&] {
+        session.pressRow(5);
+        session.settle();
+        session.press(Control::DeleteButton);
+        session.release(Control::DeleteButton);
+        session.settle();
+    };
+    const auto key = [&](Qt::Key key) {
+        return [&session, key] {
+            session.ctrlKey(key);
+            session.settle();
+        };
+    };
+    const auto undoDelete = measured(s.runs, deleteRow, key(Qt::Key_Z), nothing);
+    const auto redoDelete = measured(
+        s.runs,
+        [&] {
+            deleteRow();
+            key(Qt::Key_Z)();
+        },
+        key(Qt::Key_Y), nothing);
+    s.table.add("undo of a delete (Ctrl+Z)", records, undoDelete.first, Unit::Milliseconds,
+                {"", 50, 1}, undoDelete.second);
+    s.table.add("redo of a delete (Ctrl+Y)", records, redoDelete.first, Unit::Milliseconds,
+                {"", 50, 1}, redoDelete.second);
+    for (int i = 0; i < 100; ++i) {
+        deleteRow();
+    }
+    const double history = session.app().program().history.bytes() / 1048576.0;
+    s.table.add("memory of the history after 100 deletes", records, {history}, Unit::Megabytes,
+                {"", 64, 1}, megabytes(peakResidentKilobytes(::getpid())));
+
+    std::vector<double> open, undo, redo;
+    resetPeakResident();
+    for (int i = 0; i < s.runs; ++i) {
+        Session fresh;
+        fresh.dialogs().path = file;
+        open.push_back(timed([&] {
+            fresh.choose(MenuItem::Open);
+            fresh.settle();
+        }));
+        undo.push_back(timed([&] {
+            fresh.ctrlKey(Qt::Key_Z);
+            fresh.settle();
+        }));
+        redo.push_back(timed([&] {
+            fresh.ctrlKey(Qt::Key_Y);
+            fresh.settle();
+        }));
+        if (fresh.rows() != records) {
+            std::fprintf(stderr, "after the redo of the open: %d rows\n", fresh.rows());
+        }
+    }
+    const double peak = megabytes(peakResidentKilobytes(::getpid()));
+    const Limit againstOpen{"its open in the same process", median(open), 1};
+    s.table.add("undo of the open of the file (Ctrl+Z)", records, undo, Unit::Milliseconds,
+                againstOpen, peak);
+    s.table.add("redo of the open of the file (Ctrl+Y)", records, redo, Unit::Milliseconds,
+                againstOpen, peak);
+}
+
 void benchmarkSize(Setting& s, int records) {
     std::fprintf(stderr, "%d records\n", records);
     const QString name = QStringLiteral("sammlung-%1.csv").arg(records);
@@ -349,7 +415,8 @@ void benchmarkSize(Setting& s, int records) {
     if (s.measures("window")) {
         measureWindowOpen(s, name.toStdString(), records, limits);
     }
-    if (!s.measures("filter") && !s.measures("edit") && !s.measures("preview")) {
+    if (!s.measures("filter") && !s.measures("edit") && !s.measures("preview") &&
+        !s.measures("undo")) {
         return;
     }
     Session session(QString::fromStdString(file));
@@ -363,6 +430,9 @@ void benchmarkSize(Setting& s, int records) {
                            .filePath(QStringLiteral("gespeichert-%1.csv").arg(records))
                            .toStdString(),
                        &savedLineCount);
+    }
+    if (s.measures("undo")) {
+        measureUndo(s, session, records, QString::fromStdString(file));
     }
     // The photos are the first three records; the list is in collection order again after the
     // refresh of the last delete.

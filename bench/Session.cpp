@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,8 @@ Session::Session(const QString& file) : app_(dialogs_) {
     choose(MenuItem::Open);
     app_.handlePending();
 }
+
+Session::Session() : app_(dialogs_) {}
 
 void Session::choose(MenuItem item) {
     QMenuBar* bar = app_.toolkit().menuBar(WindowNumber::Main);
@@ -65,6 +68,12 @@ void Session::press(Control control) {
 void Session::release(Control control) {
     QTest::mouseRelease(widget(control), Qt::LeftButton, Qt::NoModifier,
                         widget(control)->rect().center());
+}
+
+void Session::ctrlKey(Qt::Key key) {
+    QWidget* main = app_.toolkit().window(WindowNumber::Main);
+    QApplication::setActiveWindow(main);
+    QTest::keyClick(main->focusWidget() ? main->focusWidget() : main, key, Qt::ControlModifier);
 }
 
 int Session::rows() {

@@ -28,6 +28,8 @@ public:
 class Session {
 public:
     explicit Session(const QString& file);
+    // The program as it starts, with nothing opened.
+    Session();
 
     App& app() { return app_; }
     BenchDialogs& dialogs() { return dialogs_; }
@@ -42,6 +44,8 @@ public:
     void pressRow(int row);
     void press(Control control);
     void release(Control control);
+    // A key with Ctrl in the main window, where its focus is, as Ctrl+Z; not yet handled.
+    void ctrlKey(Qt::Key key);
     int rows();
     // Whether the preview shows a picture; it shows none when the file was refused.
     bool pictureShown();

@@ -83,6 +83,65 @@ void CapCollection::giveBack(const Taken& taken) {
     current_ = static_cast<std::ptrdiff_t>(order_.size()) - 1;
 }
 
+CapCollection::Detached CapCollection::detachAt(std::int32_t position) {
+    if (position < 0 || position >= count()) {
+        return {};
+    }
+    const auto at = static_cast<std::size_t>(position);
+    const std::uint32_t id = order_[at];
+    order_.erase(order_.begin() + position);
+    current_ = position - 1;
+    return Detached(id);
+}
+
+CapRecord& CapCollection::attachAt(std::int32_t position, Detached record) {
+    roomForOneMore(order_);
+    order_.insert(order_.begin() + position, record.id_);
+    current_ = position;
+    return store_.record(record.id_);
+}
+
+void CapCollection::release(Detached record) noexcept {
+    if (!record || !store_.holds(record.id_)) {
+        return;
+    }
+    try {
+        store_.makeRoomToFree();
+        store_.free(record.id_);
+    } catch (const std::bad_alloc&) {
+        // Then it is never handed out again; the program goes on without its sixteen bytes.
+    }
+}
+
+CapCollection::TakenBack CapCollection::takeBack(const Taken& taken) {
+    TakenBack records = store_.detachSince(taken.storeBefore);
+    if (taken.count > 0) {
+        order_.erase(order_.begin()); // its first record went to the front, the others to the end
+        order_.resize(static_cast<std::size_t>(taken.countBefore));
+    }
+    current_ = static_cast<std::ptrdiff_t>(order_.size()) - 1;
+    return records;
+}
+
+void CapCollection::bringBack(const Taken& taken, TakenBack&& records) {
+    store_.attach(std::move(records));
+    if (taken.count > 0) {
+        // The open's records are the first ones its blocks handed out, in its order: numbered
+        // from the first of its blocks on, slot after slot.
+        const auto first = static_cast<std::uint32_t>(taken.storeBefore.blocks);
+        const auto idOf = [first](std::int32_t k) {
+            const auto index = static_cast<std::uint32_t>(k);
+            return (first + index / RecordBlock::capacity) << RecordStore::slotBits |
+                   index % RecordBlock::capacity;
+        };
+        order_.insert(order_.begin(), idOf(0));
+        for (std::int32_t k = 1; k < taken.count; ++k) {
+            order_.push_back(idOf(k));
+        }
+    }
+    current_ = static_cast<std::ptrdiff_t>(order_.size()) - 1;
+}
+
 std::int32_t CapCollection::countWithSetNumber(std::int32_t setNumber) const {
     std::int32_t found = 0;
     for (const CapRecord& record : *this) {

@@ -121,6 +121,45 @@ public:
     // Frees the bytes that edited and deleted texts left behind; views into texts die.
     void compactTexts() { store_.compactTexts(); }
 
+    // Changes that can be taken back. A record taken out of the collection's order stays in the
+    // store, with its texts, until it is put back or let go; its number is all the caller holds.
+    class Detached {
+    public:
+        Detached() = default;
+        explicit operator bool() const { return id_ != none; }
+
+    private:
+        friend class CapCollection;
+        static constexpr std::uint32_t none = 0xFFFFFFFF;
+        explicit Detached(std::uint32_t id) : id_(id) {}
+        std::uint32_t id_ = none;
+    };
+    // Takes the record at the position out, as deleteCurrent would, but keeps it; the record
+    // before becomes current. None past the ends.
+    Detached detachAt(std::int32_t position);
+    // Puts a detached record back at the position (0 to count()), current. Throws
+    // std::bad_alloc before anything changes.
+    CapRecord& attachAt(std::int32_t position, Detached record);
+    // A detached record that will not come back is emptied for the next insert. One whose
+    // block went with an open taken back is left to that block.
+    void release(Detached record) noexcept;
+    // The detached record, for what a step taken back holds; null while its block went with an
+    // open taken back.
+    const CapRecord* detachedRecord(Detached record) const {
+        return record && store_.holds(record.id_) ? &store_.record(record.id_) : nullptr;
+    }
+
+    // The records an open brought, out of the collection together with the blocks they live
+    // in while the open is taken back.
+    using TakenBack = RecordStore::Detached;
+    // Takes back the open that `taken` describes, which must be the collection's last change
+    // still standing: its records leave the order, their blocks leave the store. Throws
+    // std::bad_alloc before anything changes. The last record is current afterwards.
+    TakenBack takeBack(const Taken& taken);
+    // Brings them back as the open placed them; the collection must be as takeBack left it.
+    // Needs no memory. The last record is current afterwards.
+    void bringBack(const Taken& taken, TakenBack&& records);
+
     std::int32_t countWithSetNumber(std::int32_t setNumber) const;
     // The k-th record in collection order gets totalNumber k; the current record stays.
     void renumberTotals();

@@ -2,8 +2,11 @@
 
 #include "LargeArrays.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace dovra {
 
@@ -73,6 +76,51 @@ void RecordStore::take(RecordStore&& other) {
         hasFilling_ = other.hasFilling_;
     }
     other = RecordStore();
+}
+
+RecordStore::Detached RecordStore::detachSince(const Mark& mark) {
+    Detached detached;
+    detached.blocks_.reserve(blocks_.size() - mark.blocks);
+    // Nothing below allocates.
+    detached.firstBlock_ = mark.blocks;
+    detached.wasFilling_ = hasFilling_ && filling_ >= mark.blocks;
+    detached.filling_ = filling_;
+    for (std::size_t block = mark.blocks; block < blocks_.size(); ++block) {
+        detached.blocks_.push_back(std::move(blocks_[block]));
+    }
+    blocks_.resize(mark.blocks); // keeps its room, for the blocks to come back
+    const std::uint32_t firstGone = static_cast<std::uint32_t>(mark.blocks) << slotBits;
+    std::erase_if(spare_, [firstGone](std::uint32_t id) { return id >= firstGone; });
+    if (detached.wasFilling_) {
+        hasFilling_ = mark.hadBlockToFill;
+        filling_ = mark.hadBlockToFill ? mark.filling : 0;
+    }
+    return detached;
+}
+
+void RecordStore::attach(Detached&& detached) {
+    if (blocks_.size() != detached.firstBlock_) {
+        // Their records' numbers name the places they left: blocks made there since would be
+        // taken for them, and records mixed up without a word.
+        std::fputs("RecordStore::attach: blocks came back to places taken since\n", stderr);
+        std::abort();
+    }
+    for (RecordBlockPointer& block : detached.blocks_) {
+        blocks_.push_back(std::move(block));
+    }
+    if (detached.wasFilling_) {
+        hasFilling_ = true;
+        filling_ = detached.filling_;
+    }
+    detached = Detached();
+}
+
+std::size_t RecordStore::Detached::bytes() const {
+    std::size_t bytes = 0;
+    for (const RecordBlockPointer& block : blocks_) {
+        bytes += RecordBlock::bytes + block->arenaRoom().mapped;
+    }
+    return bytes;
 }
 
 void RecordStore::giveBack(const Mark& mark) {

@@ -69,8 +69,9 @@ public:
     struct Mark {
         std::size_t blocks = 0;
         bool hadBlockToFill = false;
+        std::size_t filling = 0; // the block new records came from, when there was one
     };
-    Mark mark() const { return {blocks_.size(), hasFilling_}; }
+    Mark mark() const { return {blocks_.size(), hasFilling_, filling_}; }
     bool empty() const { return blocks_.empty(); }
     // Room for the other store's blocks. Throws std::bad_alloc.
     void makeRoomToTake(const RecordStore& other);
@@ -84,6 +85,32 @@ public:
     void take(RecordStore&& other);
     // Drops the blocks taken since the mark, with their records.
     void giveBack(const Mark& mark);
+
+    // Blocks taken out of the store with their records, kept aside while an open is taken back:
+    // put back, their records have the numbers they had.
+    class Detached {
+    public:
+        Detached() = default;
+        Detached(Detached&&) = default;
+        Detached& operator=(Detached&&) = default;
+        std::size_t bytes() const; // the memory they hold
+
+    private:
+        friend class RecordStore;
+        std::vector<RecordBlockPointer> blocks_;
+        std::size_t firstBlock_ = 0;
+        bool wasFilling_ = false; // new records came from one of them
+        std::size_t filling_ = 0;
+    };
+    // Takes out the blocks added since the mark, as they are; new records then come from where
+    // they came from before it. A spare record among them is not handed out again. Throws
+    // std::bad_alloc before anything changes.
+    Detached detachSince(const Mark& mark);
+    // Puts detached blocks back; the store must hold exactly the blocks it held when they were
+    // taken out. Needs no memory.
+    void attach(Detached&& detached);
+    // Whether the record's block is in the store (and not detached).
+    bool holds(std::uint32_t id) const { return (id >> slotBits) < blocks_.size(); }
 
 private:
     std::uint32_t newRecordElsewhere();

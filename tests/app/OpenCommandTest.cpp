@@ -20,21 +20,6 @@
 namespace dovra::test {
 namespace {
 
-std::size_t virtualKilobytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    char line[256];
-    std::size_t size = 0;
-    while (status && std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmSize:", 7) == 0) {
-            size = std::strtoull(line + 7, nullptr, 10);
-        }
-    }
-    if (status) {
-        std::fclose(status);
-    }
-    return size;
-}
-
 // What differs from the expected state, one line each; empty when nothing does.
 std::string differences(const std::vector<std::pair<std::string, std::string>>& seenWanted) {
     std::string found;

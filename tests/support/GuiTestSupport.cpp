@@ -19,6 +19,9 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace dovra::test {
 
@@ -168,6 +171,21 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) {
 
 FileSizeLimit::~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &old_);
+}
+
+std::size_t virtualKilobytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    std::size_t size = 0;
+    while (status && std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmSize:", 7) == 0) {
+            size = std::strtoull(line + 7, nullptr, 10);
+        }
+    }
+    if (status) {
+        std::fclose(status);
+    }
+    return size;
 }
 
 void writeFile(const QString& path, const std::string& bytes) {

@@ -81,6 +81,9 @@ private:
     rlimit old_{};
 };
 
+// The address space this process takes now, for limits a little above it.
+std::size_t virtualKilobytes();
+
 void writeFile(const QString& path, const std::string& bytes);
 std::string readFile(const QString& path); // "<missing>" when it cannot be read
 

@@ -3,9 +3,15 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
 
 namespace dovra::test {
 namespace {
@@ -145,6 +151,66 @@ TEST_F(ColumnSortTest, AClickDuringAFilterDrainStillSorts) {
                                             Qt::NoButton, Qt::NoModifier));
     EXPECT_TRUE(pump());
     EXPECT_EQ(shownNames(), (Names{"Pilsener", "Pils"}));
+}
+
+// A sort that cannot have the memory for its keys and its order leaves everything as it was
+// and says so: the rows, the collection and its current record, the direction the next click
+// asks for. Runs in a child process under an address-space limit; ends it with 0 when all holds.
+[[noreturn]] void sortUnderAMemoryLimit(App& app, const QString& file) {
+    ScriptedDialogs& dialogs = static_cast<ScriptedDialogs&>(app.toolkit().dialogs());
+    dialogs.answerFile(file);
+    QMenuBar* bar = app.toolkit().menuBar(WindowNumber::Main);
+    bar->actions().front()->menu()->actions().front()->trigger(); // "Öffnen"
+    app.handlePending();
+    const int rows = app.toolkit().rowCount(Control::RecordList);
+    auto* list = static_cast<QTableView*>(app.toolkit().widget(Control::RecordList));
+    // A preview of the second row: the next add would go behind its record.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(1, 3)).center());
+    app.handlePending();
+    const std::int32_t current = app.program().collection.currentPosition();
+    const rlimit limit{virtualKilobytes() * 1024 + (std::size_t{4} << 20), RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+        std::_Exit(2);
+    }
+    QHeaderView* header = list->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
+    app.handlePending();
+    std::string found;
+    const auto check = [&](bool holds, const char* what) {
+        if (!holds) {
+            found += std::string(what) + "\n";
+        }
+    };
+    check(app.toolkit().text(Control::StatusText) ==
+              cp("Die Liste ist zu groß, um sie zu sortieren."),
+          "the notice");
+    check(!app.toolkit().widget(Control::AddButton)->isEnabled(), "notice mode");
+    check(app.toolkit().rowCount(Control::RecordList) == rows, "as many rows");
+    check(app.toolkit().rowData(Control::RecordList, 0) == 0 &&
+              app.toolkit().rowData(Control::RecordList, rows - 1) == rows - 1,
+          "the rows in collection order");
+    check(app.toolkit().selectedRow(Control::RecordList) == 1, "the selection");
+    check(app.program().collection.currentPosition() == current, "the current record");
+    check(app.program().sort.directions[3] == 0 && app.program().sort.column == -1,
+          "the sort state");
+    check(app.toolkit().progress(Control::ProgressBar) == 0, "the progress bar");
+    std::fputs(found.c_str(), stderr);
+    std::_Exit(found.empty() ? 0 : 1);
+}
+
+TEST_F(ColumnSortTest, ASortWithoutMemoryLeavesEverythingAsItWas) {
+    // Two million names: their keys and the order alone take 40 MB, far above the limit.
+    QTemporaryDir folder;
+    std::string lines;
+    for (int i = 0; i < 2'000'000; ++i) {
+        lines += "1;1;1;n" + std::to_string(i % 1000) + ";;;;\n";
+    }
+    const QString file = folder.filePath(QStringLiteral("gross.csv"));
+    writeFile(file, lines);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(sortUnderAMemoryLimit(*app, file), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

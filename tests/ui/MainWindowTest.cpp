@@ -180,8 +180,12 @@ TEST_F(MainWindowTest, WindowTitleFrameMenuAndSize) {
     EXPECT_EQ(frame.top(), (screen.height() - frame.height()) / 2);
 
     const QList<QAction*> menus = main->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 1);
-    EXPECT_EQ(menus[0]->text(), QStringLiteral("Datei"));
+    QStringList titles;
+    for (const QAction* menu : menus) {
+        titles << menu->text();
+    }
+    // "Datei" first; the menus of what was added beside it follow.
+    ASSERT_EQ(titles, (QStringList{QStringLiteral("Datei"), QStringLiteral("Bearbeiten")}));
     const QList<QAction*> items = menus[0]->menu()->actions();
     ASSERT_EQ(items.size(), 4);
     const char* texts[] = {"Öffnen", "Speichern", nullptr, "Beenden"};

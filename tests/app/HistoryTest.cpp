@@ -1,0 +1,179 @@
+// The history on its own, with steps that only log what is done to them: its memory budget, the
+// place of the last save through the steps it drops, and a step that cannot be done.
+#include "app/History.h"
+
+#include "support/GuiTestSupport.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace dovra::test {
+namespace {
+
+struct Log {
+    std::vector<std::string> done;
+    std::vector<std::string> gone;
+};
+
+class LoggedStep : public Step {
+public:
+    LoggedStep(Log& log, std::string name, std::size_t bytes, bool changesRecords = true)
+        : log_(log), name_(std::move(name)), bytes_(bytes), changesRecords_(changesRecords) {}
+    ~LoggedStep() override { log_.gone.push_back(name_); }
+    QString name() const override { return QString::fromStdString(name_); }
+    bool changesRecords() const override { return changesRecords_; }
+    void undo(Program&) override {
+        if (failUndo) {
+            throw std::bad_alloc();
+        }
+        log_.done.push_back("undo " + name_);
+    }
+    void redo(Program&) override { log_.done.push_back("redo " + name_); }
+    std::size_t bytes() const override { return bytes_; }
+
+    bool failUndo = false;
+
+private:
+    Log& log_;
+    std::string name_;
+    std::size_t bytes_;
+    bool changesRecords_;
+};
+
+class HistoryTest : public ProgramTest {
+protected:
+    History& history(std::size_t budget) {
+        history_ = std::make_unique<History>(app->program(), budget);
+        return *history_;
+    }
+    LoggedStep* add(History& h, const char* name, std::size_t bytes = 0,
+                    bool changesRecords = true) {
+        auto step = std::make_unique<LoggedStep>(log, name, bytes, changesRecords);
+        LoggedStep* kept = step.get();
+        h.add(std::move(step));
+        return kept;
+    }
+    std::vector<std::string> names(const History& h) {
+        std::vector<std::string> all;
+        for (int i = 0; i < h.stack().count(); ++i) {
+            all.push_back(h.stack().text(i).toStdString());
+        }
+        return all;
+    }
+
+    Log log;
+    std::unique_ptr<History> history_;
+};
+
+// A step handed over is done already: nothing is run until it is taken back.
+TEST_F(HistoryTest, StepsComeDoneAndGoBackAndForthInOrder) {
+    History& h = history(History::defaultBudget);
+    add(h, "a");
+    add(h, "b");
+    EXPECT_TRUE(log.done.empty());
+    EXPECT_TRUE(h.undo());
+    EXPECT_TRUE(h.undo());
+    EXPECT_FALSE(h.undo());
+    EXPECT_TRUE(h.redo());
+    EXPECT_EQ(log.done, (std::vector<std::string>{"undo b", "undo a", "redo a"}));
+    EXPECT_EQ(h.undoName(), QStringLiteral("a"));
+    EXPECT_EQ(h.redoName(), QStringLiteral("b"));
+}
+
+// Over the budget the oldest steps go first, never the newest; what is dropped is let go, and
+// the steps kept keep their order and place.
+TEST_F(HistoryTest, TheOldestStepsGoWhenTheBudgetIsSpent) {
+    // Each step costs its bytes and a little for itself: three of 1,000 fit into 3,800.
+    History& h = history(3800);
+    for (const char* name : {"a", "b", "c"}) {
+        add(h, name, 1000);
+    }
+    EXPECT_EQ(names(h), (std::vector<std::string>{"a", "b", "c"}));
+    add(h, "d", 1000);
+    EXPECT_EQ(names(h), (std::vector<std::string>{"b", "c", "d"}));
+    EXPECT_EQ(log.gone, std::vector<std::string>{"a"});
+    EXPECT_LE(h.bytes(), 3800u);
+    add(h, "huge", 100'000);
+    EXPECT_EQ(names(h), std::vector<std::string>{"huge"}) << "the newest stays, whatever it holds";
+    EXPECT_TRUE(h.undo());
+    EXPECT_EQ(log.done.back(), "undo huge");
+    EXPECT_FALSE(h.canUndo());
+}
+
+// At least a hundred plain steps fit the program's budget.
+TEST_F(HistoryTest, TheProgramsBudgetHoldsAHundredStepsAtLeast) {
+    History& h = history(History::defaultBudget);
+    for (int i = 0; i < 150; ++i) {
+        add(h, "step", 200);
+    }
+    EXPECT_EQ(h.count(), 150);
+}
+
+// The saved place is kept through steps dropped from below, and lost with the steps it stood
+// among; what lies between here and there decides whether records changed.
+TEST_F(HistoryTest, TheSavedPlaceSurvivesDroppedStepsOrIsGoneWithThem) {
+    History& h = history(4 * 1256);
+    add(h, "a", 1000);
+    add(h, "b", 1000);
+    h.markSaved();
+    add(h, "open", 1000, false);
+    EXPECT_FALSE(h.changedSinceSave()) << "only an open since the save";
+    add(h, "c", 1000);
+    EXPECT_TRUE(h.changedSinceSave());
+    add(h, "d", 1000); // "a" goes: the saved place stays where it was, after "b"
+    EXPECT_EQ(names(h), (std::vector<std::string>{"b", "open", "c", "d"}));
+    h.undo();
+    h.undo();
+    EXPECT_FALSE(h.changedSinceSave());
+    h.undo();
+    EXPECT_FALSE(h.changedSinceSave()) << "back at the save";
+    h.undo();
+    EXPECT_TRUE(h.changedSinceSave());
+    h.redo();
+    add(h, "e", 1000); // ends "open", "c" and "d"; the saved place, after "b", stays
+    EXPECT_EQ(names(h), (std::vector<std::string>{"b", "e"}));
+    EXPECT_TRUE(h.changedSinceSave());
+    h.undo();
+    EXPECT_FALSE(h.changedSinceSave()) << "back at the save";
+    h.redo();
+    add(h, "f", 10'000); // only "f" fits: the saved place goes with the others
+    EXPECT_TRUE(h.changedSinceSave());
+    h.undo();
+    EXPECT_TRUE(h.changedSinceSave()) << "no way back to the saved records";
+}
+
+// A new change ends the steps taken back, and with them what they held.
+TEST_F(HistoryTest, ANewChangeEndsTheStepsTakenBack) {
+    History& h = history(History::defaultBudget);
+    add(h, "a");
+    add(h, "b");
+    add(h, "c");
+    h.undo();
+    h.undo();
+    h.beforeChange();
+    std::sort(log.gone.begin(), log.gone.end());
+    EXPECT_EQ(log.gone, (std::vector<std::string>{"b", "c"}));
+    EXPECT_FALSE(h.canRedo());
+    EXPECT_EQ(names(h), std::vector<std::string>{"a"});
+    EXPECT_TRUE(h.canUndo());
+}
+
+// A step that needs memory it cannot have is not taken back, and stays where it was.
+TEST_F(HistoryTest, AStepThatCannotBeDoneStaysWhereItWas) {
+    History& h = history(History::defaultBudget);
+    add(h, "a");
+    LoggedStep* b = add(h, "b");
+    b->failUndo = true;
+    EXPECT_FALSE(h.undo());
+    EXPECT_EQ(h.undoName(), QStringLiteral("b"));
+    EXPECT_FALSE(h.canRedo());
+    EXPECT_TRUE(log.done.empty()) << "and nothing was redone on the way back";
+    b->failUndo = false;
+    EXPECT_TRUE(h.undo());
+    EXPECT_EQ(log.done, std::vector<std::string>{"undo b"});
+}
+
+} // namespace
+} // namespace dovra::test
