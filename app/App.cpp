@@ -3,6 +3,7 @@
 #include "ColumnSort.h"
 #include "CommandTexts.h"
 #include "EditCommand.h"
+#include "ExportCommands.h"
 #include "FileCommands.h"
 #include "ListCommands.h"
 #include "PicturePreview.h"
@@ -31,6 +32,7 @@ App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
     program_.toolkit.setText(Control::TotalNumberField, "1");
     installColumnSort(program_);
     setUpUndo(program_);
+    setUpExport(program_);
 }
 
 int App::run() {
