@@ -3,6 +3,7 @@
 #include "ColumnSort.h"
 #include "CommandTexts.h"
 #include "EditCommand.h"
+#include "ExportCommands.h"
 #include "FileCommands.h"
 #include "ListCommands.h"
 #include "OverviewCommands.h"
@@ -33,6 +34,7 @@ App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
     installColumnSort(program_);
     setUpUndo(program_);
     setUpOverview(program_);
+    setUpExport(program_);
 }
 
 int App::run() {

@@ -53,6 +53,23 @@ inline constexpr std::string_view kSaved = "Datei gespeichert.\r\nBereit.";
 inline constexpr QStringView kSaveQuestion = u"Abspeichern?";
 } // namespace file
 
+namespace exporting {
+inline constexpr QStringView kTitle = u"Exportieren";
+// In the order of ExportType.
+inline constexpr QStringView kFilter =
+    u"CSV-Tabelle (*.csv)|*.csv|PDF-Liste (*.pdf)|*.pdf|PDF-Bildtafel (*.pdf)|*.pdf";
+inline constexpr std::string_view kRunning = "Export läuft...";
+inline constexpr std::string_view kDone = "Export abgeschlossen.\r\nBereit.";
+inline constexpr std::string_view kFailed = "Die Datei konnte nicht korrekt exportiert werden.";
+inline constexpr std::string_view kPrinting = "Druck läuft...";
+inline constexpr std::string_view kPrinted = "Druck abgeschlossen.\r\nBereit.";
+inline constexpr std::string_view kNotPrinted = "Die Liste konnte nicht korrekt gedruckt werden.";
+// What the rows of a filtered list are, before the filter's value.
+inline constexpr std::string_view kSetFilter = "Satz: ";
+inline constexpr std::string_view kNameFilter = "Name enthält: ";
+inline constexpr std::string_view kCountryFilter = "Land: ";
+} // namespace exporting
+
 namespace sort {
 inline constexpr std::string_view kTooLarge = "Die Liste ist zu groß, um sie zu sortieren.";
 } // namespace sort

@@ -2,6 +2,7 @@
 
 #include "CollectionObserver.h"
 #include "CommandTexts.h"
+#include "ExportCommands.h"
 #include "ListCommands.h"
 #include "PicturePreview.h"
 #include "Program.h"
@@ -40,6 +41,7 @@ void editRecord(Program& program) {
     // record away.
     program.editing = true;
     updateUndoMenu(program);
+    updateExportMenu(program);
     for (;;) {
         const toolkit::Event event = tk.events().wait();
         if (event.kind == toolkit::Event::Kind::Close) {
@@ -64,6 +66,7 @@ void editRecord(Program& program) {
     closeEditWindow(tk);
     program.editing = false;
     updateUndoMenu(program);
+    updateExportMenu(program);
 }
 
 } // namespace dovra

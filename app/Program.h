@@ -6,6 +6,7 @@
 #include "picture/PictureFile.h"
 #include "ui/Columns.h"
 #include "ui/EditMenu.h"
+#include "ui/ExportMenu.h"
 #include "ui/toolkit/Toolkit.h"
 
 #include <array>
@@ -48,6 +49,7 @@ struct Program {
     // The views beside the main window that follow every change of the collection.
     CollectionObserver* observer = nullptr;
     std::unique_ptr<EditMenu> editMenu;
+    std::unique_ptr<ExportMenu> exportMenu;
     std::unique_ptr<Overview> overview; // the menu "Ansicht" and the window it opens
     // The changes that can be taken back; last, as its steps hold records of the collection.
     History history{*this};

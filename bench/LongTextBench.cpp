@@ -29,8 +29,11 @@ using namespace dovra;
 class BenchDialogs : public toolkit::Dialogs {
 public:
     QString path;
-    QString chooseFile(const toolkit::FileDialogRequest&) override { return path; }
+    toolkit::FileChoice chooseFileAndFilter(const toolkit::FileDialogRequest&) override {
+        return {path, 0};
+    }
     bool askYesNo(const QString&, const QString&) override { return false; }
+    bool choosePrinter(QPrinter&) override { return false; } // nothing here prints
 };
 
 double median(std::vector<double> values) {

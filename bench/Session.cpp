@@ -5,10 +5,17 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QTableView>
 #include <QTest>
 
 namespace dovra::bench {
+
+bool BenchDialogs::choosePrinter(QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return true;
+}
 
 Session::Session(const QString& file) : app_(dialogs_) {
     dialogs_.path = file;

@@ -10,12 +10,17 @@ class QWidget;
 
 namespace dovra::bench {
 
-// Answers every file dialog with the path set last and every question with "Ja".
+// Answers every file dialog with the path and file type set last, every question with "Ja",
+// and every print dialog with printing into a PDF file at that path.
 class BenchDialogs : public toolkit::Dialogs {
 public:
     QString path;
-    QString chooseFile(const toolkit::FileDialogRequest&) override { return path; }
+    int filter = 0;
+    toolkit::FileChoice chooseFileAndFilter(const toolkit::FileDialogRequest&) override {
+        return {path, filter};
+    }
     bool askYesNo(const QString&, const QString&) override { return true; }
+    bool choosePrinter(QPrinter& printer) override;
 };
 
 // One program with a collection loaded, driven the way a person drives it: through the real

@@ -101,8 +101,8 @@ void letGoElsewhere(std::vector<int> held) {
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string path, Temporary temporary)
-    : path_(std::move(path)), temporary_(temporary) {}
+AtomicFile::AtomicFile(std::string path, Temporary temporary, Backup backup)
+    : path_(std::move(path)), temporary_(temporary), backup_(backup) {}
 
 AtomicFile::~AtomicFile() {
     discard();
@@ -321,7 +321,7 @@ bool AtomicFile::commitReplacing() {
     if (temporaryName_.empty() && !temporary::name(descriptor_, folder_, prefix_, temporaryName_)) {
         return failWithErrno();
     }
-    if (old_.exists && !backUp(true)) {
+    if (old_.exists && backup_ == Backup::Kept && !backUp(true)) {
         return false;
     }
     if (!renameReplacing(temporaryName_, name_)) {
@@ -344,7 +344,8 @@ bool AtomicFile::commitInPlace() {
         return failWithErrno();
     }
     // In a folder the user may not write, no backup can be made beside the file.
-    if (::faccessat(folder_, ".", W_OK | X_OK, 0) == 0 && !backUp(false)) {
+    if (backup_ == Backup::Kept && ::faccessat(folder_, ".", W_OK | X_OK, 0) == 0 &&
+        !backUp(false)) {
         return false;
     }
     return (writeAll(descriptor_, pending_, 0) && ::ftruncate(descriptor_, size) == 0 &&

@@ -30,7 +30,8 @@ private:
 // flushed to disk, and one rename puts it in place. Until commit() succeeds the old file stays
 // as it was, whatever happens to the program or the disk meanwhile. The old contents stay
 // beside the file as NAME~ (one generation), made only once the new contents are safe on disk,
-// so a failed save leaves both the file and its backup as they were.
+// so a failed save leaves both the file and its backup as they were; a file made from the
+// collection rather than holding it, such as an export, can go without.
 //
 // The temporary file has no name while it is written where the file system allows it, so a
 // killed save leaves nothing; elsewhere the next save removes what a killed one left (see
@@ -52,7 +53,13 @@ public:
         Named,   // always a named file, as on file systems without O_TMPFILE
     };
 
-    explicit AtomicFile(std::string path, Temporary temporary = Temporary::Unnamed);
+    enum class Backup {
+        Kept, // the old contents as NAME~
+        None, // the old contents go; a NAME~ there already stays as it is
+    };
+
+    explicit AtomicFile(std::string path, Temporary temporary = Temporary::Unnamed,
+                        Backup backup = Backup::Kept);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -96,6 +103,7 @@ private:
     std::string prefix_;        // of this file's temporary names
     std::string temporaryName_; // empty while the temporary file has no name
     Temporary temporary_;
+    Backup backup_;
     Old old_;
     int folder_ = -1;
     int descriptor_ = -1;

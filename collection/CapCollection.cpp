@@ -152,17 +152,13 @@ std::int32_t CapCollection::countWithSetNumber(std::int32_t setNumber) const {
     return found;
 }
 
-template <class Key>
-std::optional<LargeVector<Key>> CapCollection::collectKeys(RowPositions positions,
-                                                           Key (*key)(const CapRecord&)) const {
+bool CapCollection::forEachAt(RowPositions positions, const RecordVisit& visit) const {
     const std::size_t n = positions.size();
     // A position's number, its record and its texts lie in three places, none of them near the
     // one before: each is asked for some rows before it is read.
     constexpr std::size_t numbersAhead = 24;
     constexpr std::size_t recordsAhead = 16;
     constexpr std::size_t textsAhead = 8;
-    LargeVector<Key> keys;
-    keys.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         if (i + numbersAhead < n) {
             const std::int32_t ahead = positions[i + numbersAhead];
@@ -178,11 +174,26 @@ std::optional<LargeVector<Key>> CapCollection::collectKeys(RowPositions position
                 ahead->prefetchTexts();
             }
         }
-        const CapRecord* record = recordAt(positions[i]);
-        if (!record) {
-            return std::nullopt;
+        if (!visit(recordAt(positions[i]))) {
+            return false;
         }
-        keys.push_back(key(*record));
+    }
+    return true;
+}
+
+template <class Key>
+std::optional<LargeVector<Key>> CapCollection::collectKeys(RowPositions positions,
+                                                           Key (*key)(const CapRecord&)) const {
+    LargeVector<Key> keys;
+    keys.reserve(positions.size());
+    const bool whole = forEachAt(positions, [&](const CapRecord* record) {
+        if (record) {
+            keys.push_back(key(*record));
+        }
+        return record != nullptr;
+    });
+    if (!whole) {
+        return std::nullopt;
     }
     return keys;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -18,6 +19,10 @@ namespace dovra {
 // read there rather than copied out into an array of their own first.
 class RowPositions {
 public:
+    // Positions that stand alone, one after another.
+    explicit RowPositions(std::span<const std::int32_t> positions)
+        : first_(reinterpret_cast<const unsigned char*>(positions.data())),
+          count_(positions.size()), stride_(sizeof(std::int32_t)) {}
     template <class Row>
     RowPositions(std::span<const Row> rows, std::int32_t Row::*position)
         : first_(rows.empty() ? nullptr
@@ -86,6 +91,11 @@ public:
     using TextKey = std::string_view (*)(const CapRecord& record);
     std::optional<LargeVector<std::int32_t>> keysAt(RowPositions positions, NumberKey key) const;
     std::optional<LargeVector<std::string_view>> keysAt(RowPositions positions, TextKey key) const;
+    // Visits the records at the positions, in their order, with null for a position that holds
+    // none, until visit returns false; false then. Made for positions in no particular order, as
+    // an export of the rows of a sorted list visits them.
+    using RecordVisit = std::function<bool(const CapRecord* record)>;
+    bool forEachAt(RowPositions positions, const RecordVisit& visit) const;
 
     CapRecord& insertAfterCurrent();
     CapRecord* selectAt(std::int32_t position);

@@ -364,13 +364,15 @@ private:
     QImage picture_;
 };
 
-template <class Sink> QImage decode(QIODevice& device, std::int64_t maxPixels) {
+// The sink is made from the picture's size and `sizing`, what else it needs to know.
+template <class Sink, class... Sizing>
+QImage decode(QIODevice& device, std::int64_t maxPixels, Sizing... sizing) {
     Format format;
     if (!readFormat(device.read(kHeadBytes), maxPixels, format)) {
         return {};
     }
     try {
-        Sink sums(static_cast<int>(format.width), static_cast<int>(format.height));
+        Sink sums(static_cast<int>(format.width), static_cast<int>(format.height), sizing...);
         // Pixel data that begins past the end of the file is simply absent: all black.
         if (device.seek(format.dataOffset)) {
             Bytes bytes(device);
@@ -388,8 +390,8 @@ template <class Sink> QImage decode(QIODevice& device, std::int64_t maxPixels) {
 
 } // namespace
 
-QImage decodeScaledBmp(QIODevice& device, std::int64_t maxPixels) {
-    return decode<ScaledPictureSums>(device, maxPixels);
+QImage decodeScaledBmp(QIODevice& device, std::int64_t maxPixels, ScaledSize size) {
+    return decode<ScaledPictureSums>(device, maxPixels, size);
 }
 
 QImage decodeBmp(QIODevice& device, std::int64_t maxPixels) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureScaling.h"
+
 #include <QImage>
 #include <cstdint>
 
@@ -7,9 +9,10 @@ class QIODevice;
 
 namespace dovra::picture {
 
-// Decodes the BMP that the device delivers from its start straight into its kPictureSize x
-// kPictureSize area average, one row at a time, so that memory grows with the width alone and
-// the work with the pixel data the file really holds: rows it does not reach cost nothing.
+// Decodes the BMP that the device delivers from its start straight into its area average at the
+// size `size` gives it (the preview's by default), one row at a time, so that memory grows with
+// the width alone and the work with the pixel data the file really holds: rows it does not reach
+// cost nothing.
 //
 // Headers of 12, 40, 52, 56, 108 and 124 bytes; 1, 4 and 8 bits through a colour table, 16
 // and 32 bits plain or with channel masks, 24 bits; run-length coded 4 and 8 bits; rows from
@@ -19,7 +22,7 @@ namespace dovra::picture {
 // of the file, pixels that run-length codes skip, colour indexes beyond the colour table.
 // Null when the header is unreadable or of a kind not listed, or the picture has more than
 // maxPixels pixels or more than kMaxBmpSide on a side.
-QImage decodeScaledBmp(QIODevice& device, std::int64_t maxPixels);
+QImage decodeScaledBmp(QIODevice& device, std::int64_t maxPixels, ScaledSize size = kPreviewSize);
 
 // The same reading at the picture's own size, for a BMP whose size is known to be small: the
 // picture is held whole, so maxPixels bounds the memory too.

@@ -9,7 +9,9 @@
 
 namespace dovra::picture {
 
-QImage loadScaledPicture(const QString& path) {
+namespace {
+
+QImage loadPicture(const QString& path, ScaledSize size) {
     // Directories, devices and pipes are no pictures, and reading a pipe could wait forever.
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         return {};
@@ -20,12 +22,22 @@ QImage loadScaledPicture(const QString& path) {
     }
     const QByteArray head = file.peek(8);
     if (head.startsWith("BM")) {
-        return decodeScaledBmp(file, kMaxPicturePixels);
+        return decodeScaledBmp(file, kMaxPicturePixels, size);
     }
     if (hasPngSignature(head)) {
-        return decodeScaledPng(file, kMaxPicturePixels);
+        return decodeScaledPng(file, kMaxPicturePixels, size);
     }
     return {};
+}
+
+} // namespace
+
+QImage loadScaledPicture(const QString& path) {
+    return loadPicture(path, kPreviewSize);
+}
+
+QImage loadPictureWithin(const QString& path, QSize box) {
+    return loadPicture(path, ScaledSize::within(box));
 }
 
 bool PictureLoader::identify(const QString& path, Identity& identity) {

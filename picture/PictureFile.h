@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -19,6 +20,10 @@ inline constexpr std::int64_t kMaxPicturePixels = 1'000'000'000;
 // Damaged or short pixel data still loads, black where the file gives no pixels, as
 // decodeScaledPng and decodeScaledBmp describe.
 QImage loadScaledPicture(const QString& path);
+
+// The same picture at the largest size inside the box that keeps its aspect, never enlarged
+// (ScaledSize::within): decoded once, row by row, into that size, as for a picture board.
+QImage loadPictureWithin(const QString& path, QSize box);
 
 // Loads pictures by loadScaledPicture, except that a load of the same file (path, device,
 // inode, size and modification time) within the same turn of the event loop as the load

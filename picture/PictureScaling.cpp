@@ -35,10 +35,31 @@ ScaledPictureSums::Coverage ScaledPictureSums::coverage(int sourceCount, int tar
     return c;
 }
 
-ScaledPictureSums::ScaledPictureSums(int sourceWidth, int sourceHeight)
+QSize ScaledSize::of(QSize source) const {
+    if (!keepAspect_ || source.isEmpty()) {
+        return box_;
+    }
+    if (source.width() <= box_.width() && source.height() <= box_.height()) {
+        return source;
+    }
+    // The side that meets the box's edge takes its length; the other follows, rounded.
+    const auto width = static_cast<std::int64_t>(source.width());
+    const auto height = static_cast<std::int64_t>(source.height());
+    if (width * box_.height() >= height * box_.width()) {
+        const auto scaled = (height * box_.width() + width / 2) / width;
+        return {box_.width(), static_cast<int>(std::max<std::int64_t>(scaled, 1))};
+    }
+    const auto scaled = (width * box_.height() + height / 2) / height;
+    return {static_cast<int>(std::max<std::int64_t>(scaled, 1)), box_.height()};
+}
+
+ScaledPictureSums::ScaledPictureSums(int sourceWidth, int sourceHeight, ScaledSize size)
     : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight),
-      columns_(coverage(sourceWidth, kPictureSize)), rowSums_(3 * kPictureSize),
-      sums_(3 * kPictureSize * kPictureSize),
+      target_(size.of(QSize(sourceWidth, sourceHeight))),
+      columns_(coverage(sourceWidth, target_.width())),
+      rowSums_(3 * static_cast<std::size_t>(target_.width())),
+      sums_(3 * static_cast<std::size_t>(target_.width()) *
+            static_cast<std::size_t>(target_.height())),
       area_(std::uint64_t(sourceWidth) * std::uint64_t(sourceHeight)) {}
 
 namespace {
@@ -60,12 +81,13 @@ void ScaledPictureSums::addRow(int y, const QRgb* row, int from, int to) {
         return;
     }
     // The target columns that the pixels from..to-1 fall into; the others sum to zero.
+    const int columns = target_.width();
     const auto width = static_cast<std::uint64_t>(sourceWidth_);
-    const auto firstColumn =
-        static_cast<int>(static_cast<std::uint64_t>(from) * kPictureSize / width);
-    const auto lastColumn =
-        static_cast<int>((static_cast<std::uint64_t>(to) * kPictureSize - 1) / width);
-    if (firstColumn > 0 || lastColumn < kPictureSize - 1) {
+    const auto firstColumn = static_cast<int>(static_cast<std::uint64_t>(from) *
+                                              static_cast<std::uint64_t>(columns) / width);
+    const auto lastColumn = static_cast<int>(
+        (static_cast<std::uint64_t>(to) * static_cast<std::uint64_t>(columns) - 1) / width);
+    if (firstColumn > 0 || lastColumn < columns - 1) {
         std::fill(rowSums_.begin(), rowSums_.end(), 0);
     }
     for (int t = firstColumn; t <= lastColumn; ++t) {
@@ -77,7 +99,7 @@ void ScaledPictureSums::addRow(int y, const QRgb* row, int from, int to) {
         std::uint64_t b = std::uint64_t{blue(pixel[0])} * weight[0];
         if (last > 0) {
             // Only the two border pixels are covered in part; those between lie wholly inside
-            // the target pixel and weigh kPictureSize each, so they are added plainly first.
+            // the target pixel and weigh `columns` each, so they are added plainly first.
             std::uint32_t innerR = 0;
             std::uint32_t innerG = 0;
             std::uint32_t innerB = 0;
@@ -86,12 +108,10 @@ void ScaledPictureSums::addRow(int y, const QRgb* row, int from, int to) {
                 innerG += green(pixel[i]);
                 innerB += blue(pixel[i]);
             }
-            r += std::uint64_t{innerR} * kPictureSize +
-                 std::uint64_t{red(pixel[last])} * weight[last];
-            g += std::uint64_t{innerG} * kPictureSize +
-                 std::uint64_t{green(pixel[last])} * weight[last];
-            b += std::uint64_t{innerB} * kPictureSize +
-                 std::uint64_t{blue(pixel[last])} * weight[last];
+            const auto inner = static_cast<std::uint64_t>(columns);
+            r += std::uint64_t{innerR} * inner + std::uint64_t{red(pixel[last])} * weight[last];
+            g += std::uint64_t{innerG} * inner + std::uint64_t{green(pixel[last])} * weight[last];
+            b += std::uint64_t{innerB} * inner + std::uint64_t{blue(pixel[last])} * weight[last];
         }
         rowSums_[3 * t] = r;
         rowSums_[3 * t + 1] = g;
@@ -99,13 +119,13 @@ void ScaledPictureSums::addRow(int y, const QRgb* row, int from, int to) {
     }
     // The source row covers one target row, or two when it straddles their border, or several
     // when the picture is enlarged.
-    const auto target = std::uint64_t{kPictureSize};
+    const auto target = static_cast<std::uint64_t>(target_.height());
     const auto source = static_cast<std::uint64_t>(sourceHeight_);
     const std::uint64_t begin = static_cast<std::uint64_t>(y) * target;
     const std::uint64_t end = begin + target;
     for (std::uint64_t t = begin / source; t < target && t * source < end; ++t) {
         const std::uint64_t weight = std::min(end, (t + 1) * source) - std::max(begin, t * source);
-        std::uint64_t* sums = sums_.data() + 3 * kPictureSize * t;
+        std::uint64_t* sums = sums_.data() + rowSums_.size() * t;
         for (std::size_t k = 0; k < rowSums_.size(); ++k) {
             sums[k] += rowSums_[k] * weight;
         }
@@ -113,14 +133,14 @@ void ScaledPictureSums::addRow(int y, const QRgb* row, int from, int to) {
 }
 
 QImage ScaledPictureSums::picture() const {
-    QImage target(kPictureSize, kPictureSize, QImage::Format_RGB32);
+    QImage target(target_, QImage::Format_RGB32);
     if (target.isNull()) {
         return {};
     }
     const std::uint64_t* sums = sums_.data();
-    for (int y = 0; y < kPictureSize; ++y) {
+    for (int y = 0; y < target_.height(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
-        for (int x = 0; x < kPictureSize; ++x, sums += 3) {
+        for (int x = 0; x < target_.width(); ++x, sums += 3) {
             const auto average = [&](int channel) {
                 return static_cast<int>((sums[channel] + area_ / 2) / area_);
             };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,25 @@ namespace dovra::picture {
 
 // Every loaded picture is shown at this width and height.
 inline constexpr int kPictureSize = 205;
+
+// The size a picture is scaled to, decided once its own size is known.
+class ScaledSize {
+public:
+    // Every picture to exactly this size, width and height scaled apart: the preview's way.
+    static constexpr ScaledSize exactly(QSize size) { return ScaledSize(size, false); }
+    // The largest size inside the box with the picture's own aspect, at least a pixel on each
+    // side; a picture that fits the box keeps its own size, as enlarging adds nothing.
+    static constexpr ScaledSize within(QSize box) { return ScaledSize(box, true); }
+
+    QSize of(QSize source) const;
+
+private:
+    constexpr ScaledSize(QSize box, bool keepAspect) : box_(box), keepAspect_(keepAspect) {}
+    QSize box_;
+    bool keepAspect_;
+};
+
+inline constexpr ScaledSize kPreviewSize = ScaledSize::exactly(QSize(kPictureSize, kPictureSize));
 
 // The picture as opaque RGB32 holding the colour stored in each pixel: an alpha channel is
 // dropped, not blended, so a fully transparent pixel keeps the colour the file gave it.
@@ -21,14 +41,14 @@ QImage withStoredColours(const QImage& picture);
 // target cannot be allocated the picture comes back as it is.
 QImage scaleToPictureSize(const QImage& picture);
 
-// The kPictureSize x kPictureSize area average of a picture that arrives row by row, in any
-// order: decoders add each row as they finish it, so no picture is ever held whole. Memory is
-// fixed plus a few bytes per source column. A row never added counts as black; a pixel counts
-// by its low three bytes, so alpha plays no part and a zero pixel is black.
+// The area average of a picture that arrives row by row, in any order, at the size `size` gives
+// it: decoders add each row as they finish it, so no picture is ever held whole. Memory grows
+// with the target's pixels plus a few bytes per source column. A row never added counts as
+// black; a pixel counts by its low three bytes, so alpha plays no part and a zero pixel is black.
 class ScaledPictureSums {
 public:
     // Throws std::bad_alloc when even the sums cannot be had.
-    ScaledPictureSums(int sourceWidth, int sourceHeight);
+    ScaledPictureSums(int sourceWidth, int sourceHeight, ScaledSize size = kPreviewSize);
 
     // Adds source row y (0 at the top) of sourceWidth pixels.
     void addRow(int y, const QRgb* row) { addRow(y, row, 0, sourceWidth_); }
@@ -36,7 +56,7 @@ public:
     // follows those pixels rather than the width.
     void addRow(int y, const QRgb* row, int from, int to);
 
-    // Opaque RGB32 at kPictureSize x kPictureSize; null when it cannot be allocated.
+    // Opaque RGB32 at the target size; null when it cannot be allocated.
     QImage picture() const;
 
 private:
@@ -49,6 +69,7 @@ private:
 
     int sourceWidth_;
     int sourceHeight_;
+    QSize target_;
     Coverage columns_;
     std::vector<std::uint64_t> rowSums_; // the colour sums of one source row, per target column
     std::vector<std::uint64_t> sums_;    // per target pixel and channel

@@ -78,7 +78,7 @@ bool hasPngSignature(QByteArrayView head) {
            png_sig_cmp(reinterpret_cast<png_const_bytep>(head.data()), 0, 8) == 0;
 }
 
-QImage decodeScaledPng(QIODevice& device, std::int64_t maxPixels) {
+QImage decodeScaledPng(QIODevice& device, std::int64_t maxPixels, ScaledSize size) {
     ReadStruct read;
     Source source{&device, false, false};
     Layout layout{};
@@ -87,7 +87,8 @@ QImage decodeScaledPng(QIODevice& device, std::int64_t maxPixels) {
         return {};
     }
     try {
-        ScaledPictureSums sums(static_cast<int>(layout.width), static_cast<int>(layout.height));
+        ScaledPictureSums sums(static_cast<int>(layout.width), static_cast<int>(layout.height),
+                               size);
         if (header == Header::Readable) {
             std::vector<std::uint32_t> row(layout.width);
             Pending pending{0, false};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureScaling.h"
+
 #include <QByteArrayView>
 #include <QImage>
 #include <cstdint>
@@ -11,10 +13,10 @@ namespace dovra::picture {
 // Whether the bytes begin with the eight bytes that open every PNG file.
 bool hasPngSignature(QByteArrayView head);
 
-// Decodes the PNG that the device delivers from its current position straight into its
-// kPictureSize x kPictureSize area average, one row at a time, so that memory grows with the
-// width alone: the colours stored in the file, palettes and grey expanded, 16-bit channels
-// rounded to 8 bits, transparency of every kind dropped, as opaque RGB32.
+// Decodes the PNG that the device delivers from its current position straight into its area
+// average at the size `size` gives it (the preview's by default), one row at a time, so that
+// memory grows with the width alone: the colours stored in the file, palettes and grey expanded,
+// 16-bit channels rounded to 8 bits, transparency of every kind dropped, as opaque RGB32.
 //
 // Null when the signature, the header chunk or a chunk before the image data is unreadable, or
 // when the picture has more than maxPixels pixels (refused before anything is allocated).
@@ -27,6 +29,6 @@ bool hasPngSignature(QByteArrayView head);
 //
 // Interlaced pictures are summed pass by pass, each pass row holding only that pass's pixels on
 // black; as every pixel belongs to exactly one pass, the sums end up those of the whole picture.
-QImage decodeScaledPng(QIODevice& device, std::int64_t maxPixels);
+QImage decodeScaledPng(QIODevice& device, std::int64_t maxPixels, ScaledSize size = kPreviewSize);
 
 } // namespace dovra::picture

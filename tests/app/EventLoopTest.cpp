@@ -33,8 +33,7 @@ TEST_F(EventLoopTest, TheWindowDoesNotCloseByItself) {
 }
 
 TEST_F(EventLoopTest, MenuItemBeendenEndsTheProgram) {
-    QAction* quit = app->toolkit().menuBar(WindowNumber::Main)->actions()[0]->menu()->actions()[3];
-    whenIdle([quit] { quit->trigger(); });
+    whenIdle([this] { chooseMenu(MenuItem::Quit); });
     EXPECT_EQ(app->run(), 0);
 }
 

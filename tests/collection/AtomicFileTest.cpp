@@ -190,6 +190,31 @@ TEST_F(AtomicFileTest, EachSaveKeepsThePreviousContentsAsBackup) {
     }
 }
 
+// An export replaces its file without keeping the old one, whichever way the file is written:
+// through a temporary file or, for a file with a second name, in place. A NAME~ that is there
+// already belongs to someone else and stays.
+TEST_F(AtomicFileTest, WithoutBackupTheOldContentsGoAndNoBackupIsMade) {
+    for (const AtomicFile::Temporary kind : bothKinds) {
+        SCOPED_TRACE(kindName(kind));
+        put(path("f"), "old");
+        AtomicFile replaced(path("f"), kind, AtomicFile::Backup::None);
+        ASSERT_TRUE(replaced.open() && replaced.write("new") && replaced.commit());
+        EXPECT_EQ(get(path("f")), "new");
+        EXPECT_EQ(names(), std::vector<std::string>{"f"});
+
+        put(path("f~"), "someone's");
+        fs::create_hard_link(path("f"), path("zweiter"));
+        AtomicFile inPlace(path("f"), kind, AtomicFile::Backup::None);
+        ASSERT_TRUE(inPlace.open() && inPlace.write("newer") && inPlace.commit());
+        EXPECT_EQ(get(path("zweiter")), "newer") << "written in place, both names keep one file";
+        EXPECT_EQ(get(path("f~")), "someone's");
+        EXPECT_EQ(names(), (std::vector<std::string>{"f", "f~", "zweiter"}));
+        for (const char* name : {"f", "f~", "zweiter"}) {
+            fs::remove(path(name));
+        }
+    }
+}
+
 int openDescriptors() {
     return static_cast<int>(
         std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));

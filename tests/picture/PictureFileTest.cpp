@@ -1,8 +1,8 @@
 #include "picture/PictureFile.h"
 
 #include "PictureTestSupport.h"
-#include "resources/DefaultPictureData.h"
 #include "picture/PictureScaling.h"
+#include "resources/DefaultPictureData.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -124,6 +124,42 @@ TEST_F(PictureFile, TheContentDecidesNotTheName) {
         }
         EXPECT_EQ(picture, scaleToPictureSize(patternPicture(6, 4)));
     }
+}
+
+// A picture for a board is decoded once into its box with its own aspect, by the same area
+// average as the preview, from either kind of file; one that fits the box keeps every pixel.
+TEST_F(PictureFile, WithinABoxThePictureKeepsItsAspect) {
+    const QSize box(300, 225);
+    const struct {
+        const char* name;
+        QSize size;
+        QSize shown;
+    } cases[] = {
+        {"wide.png", {400, 100}, {300, 75}},
+        {"wide.bmp", {400, 100}, {300, 75}},
+        {"tall.png", {90, 450}, {45, 225}},
+        {"small.bmp", {50, 40}, {50, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage source = patternPicture(c.size.width(), c.size.height());
+        const QString name = QString::fromLatin1(c.name);
+        const QByteArray file = name.endsWith(QLatin1String(".png"))
+                                    ? pngFile(c.size.width(), c.size.height(), pattern)
+                                    : bmpFile(source);
+        const QImage picture = loadPictureWithin(write(name, file), box);
+        ASSERT_EQ(picture.size(), c.shown);
+        ScaledPictureSums expected(source.width(), source.height(), ScaledSize::exactly(c.shown));
+        for (int y = 0; y < source.height(); ++y) {
+            expected.addRow(y, reinterpret_cast<const QRgb*>(source.constScanLine(y)));
+        }
+        EXPECT_EQ(picture, expected.picture());
+        if (c.shown == c.size) {
+            EXPECT_EQ(picture, source);
+        }
+    }
+    EXPECT_TRUE(loadPictureWithin(dir_.filePath(QStringLiteral("missing.png")), box).isNull());
+    EXPECT_TRUE(loadPictureWithin(write(QStringLiteral("text.png"), "Kronkorken"), box).isNull());
 }
 
 TEST_F(PictureFile, IconFilesAreRefused) {

@@ -34,9 +34,10 @@ QImage randomPicture(int width, int height, unsigned seed) {
 
 // The average colour of the source area under one target pixel, computed the slow, obvious
 // way: every source pixel weighted by the area it shares with the target pixel.
-QColor areaAverage(const QImage& source, int targetX, int targetY) {
-    const double sx = double(source.width()) / kSize;
-    const double sy = double(source.height()) / kSize;
+QColor areaAverage(const QImage& source, int targetX, int targetY,
+                   QSize target = QSize(kSize, kSize)) {
+    const double sx = double(source.width()) / target.width();
+    const double sy = double(source.height()) / target.height();
     const double left = targetX * sx;
     const double right = left + sx;
     const double top = targetY * sy;
@@ -59,6 +60,21 @@ QColor areaAverage(const QImage& source, int targetX, int targetY) {
                   int(std::lround(sum[2] / area)));
 }
 
+// The largest difference of a channel between the picture and the area averages of the source.
+int worstDifference(const QImage& source, const QImage& scaled) {
+    int worst = 0;
+    for (int y = 0; y < scaled.height(); ++y) {
+        for (int x = 0; x < scaled.width(); ++x) {
+            const QColor expected = areaAverage(source, x, y, scaled.size());
+            const QRgb got = scaled.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(got) - expected.red()),
+                              std::abs(qGreen(got) - expected.green()),
+                              std::abs(qBlue(got) - expected.blue())});
+        }
+    }
+    return worst;
+}
+
 TEST(PictureScaling, EveryPictureBecomes205By205Opaque) {
     const QSize sizes[] = {{400, 100}, {100, 400}, {1, 1}, {206, 204}, {4000, 3}, {3, 3000}};
     for (const QSize& size : sizes) {
@@ -78,17 +94,54 @@ TEST(PictureScaling, EachPixelIsTheAverageOfTheAreaItCovers) {
         const QImage source = randomPicture(size.width(), size.height(), ++seed);
         const QImage scaled = scaleToPictureSize(source);
         ASSERT_EQ(scaled.size(), QSize(kSize, kSize));
-        int worst = 0;
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                const QColor expected = areaAverage(source, x, y);
-                const QRgb got = scaled.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(got) - expected.red()),
-                                  std::abs(qGreen(got) - expected.green()),
-                                  std::abs(qBlue(got) - expected.blue())});
-            }
+        EXPECT_LE(worstDifference(source, scaled), 1);
+    }
+}
+
+TEST(ScaledSize, WithinABoxTheAspectStaysAndNothingGrows) {
+    const QSize box(300, 225);
+    const struct {
+        QSize source;
+        QSize expected;
+    } cases[] = {
+        {{400, 100}, {300, 75}},    // as wide as the box
+        {{100, 400}, {56, 225}},    // as high as the box; 56.25 rounds down
+        {{1000, 1000}, {225, 225}}, // square
+        {{1200, 900}, {300, 225}},  // the box's own aspect
+        {{301, 226}, {300, 225}},   // 225.25 rounds down
+        {{50, 40}, {50, 40}},       // fits already: kept, not enlarged
+        {{300, 10}, {300, 10}},     // fits exactly in width
+        {{1'000'000, 1}, {300, 1}}, // a side never shrinks to nothing
+        {{1, 1'000'000}, {1, 225}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScaledSize::within(box).of(c.source), c.expected)
+            << c.source.width() << " x " << c.source.height();
+    }
+    EXPECT_EQ(kPreviewSize.of(QSize(400, 100)), QSize(kSize, kSize)) << "the preview's way";
+}
+
+TEST(PictureScaling, ToAnySizeEachPixelIsTheAverageOfTheAreaItCovers) {
+    const struct {
+        QSize source;
+        QSize target;
+    } cases[] = {{{1155, 866}, {300, 225}},
+                 {{400, 100}, {300, 75}},
+                 {{7, 30}, {3, 13}},
+                 {{20, 20}, {20, 20}},
+                 {{3, 2}, {9, 5}}};
+    unsigned seed = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.target.width()) + " x " + std::to_string(c.target.height()));
+        const QImage source = randomPicture(c.source.width(), c.source.height(), ++seed);
+        ScaledPictureSums sums(source.width(), source.height(), ScaledSize::exactly(c.target));
+        // Rows in any order, as interlaced pictures arrive.
+        for (int y = source.height() - 1; y >= 0; --y) {
+            sums.addRow(y, reinterpret_cast<const QRgb*>(source.constScanLine(y)));
         }
-        EXPECT_LE(worst, 1);
+        const QImage scaled = sums.picture();
+        ASSERT_EQ(scaled.size(), c.target);
+        EXPECT_LE(worstDifference(source, scaled), 1);
     }
 }
 

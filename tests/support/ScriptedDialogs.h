@@ -17,23 +17,31 @@ public:
         QString text;
     };
 
-    void answerFile(const QString& path) { files_.push_back(path); }
-    void cancelFile() { files_.push_back(QString()); }
+    // A path, and the entry of the dialog's filter list the user left chosen.
+    void answerFile(const QString& path, int filter = 0) { files_.push_back({path, filter}); }
+    void cancelFile() { files_.push_back({}); }
     void answerYesNo(bool yes) { answers_.push_back(yes); }
+    // The print dialog: printing into a PDF file at the path, or cancelled.
+    void answerPrintToFile(const QString& path) { prints_.push_back(path); }
+    void cancelPrint() { prints_.push_back(QString()); }
 
-    QString chooseFile(const toolkit::FileDialogRequest& request) override;
+    toolkit::FileChoice chooseFileAndFilter(const toolkit::FileDialogRequest& request) override;
     bool askYesNo(const QString& title, const QString& text) override;
+    bool choosePrinter(QPrinter& printer) override;
 
     const std::vector<toolkit::FileDialogRequest>& fileRequests() const { return fileRequests_; }
     const std::vector<Question>& questions() const { return questions_; }
-    bool allAnswersUsed() const { return files_.empty() && answers_.empty(); }
+    int printRequests() const { return printRequests_; }
+    bool allAnswersUsed() const { return files_.empty() && answers_.empty() && prints_.empty(); }
 
     // Runs while a question is on screen, to look at the program as the user sees it then.
     std::function<void()> whileAsking;
 
 private:
-    std::deque<QString> files_;
+    std::deque<toolkit::FileChoice> files_;
     std::deque<bool> answers_;
+    std::deque<QString> prints_;
+    int printRequests_ = 0;
     std::vector<toolkit::FileDialogRequest> fileRequests_;
     std::vector<Question> questions_;
 };

@@ -187,7 +187,14 @@ TEST_F(MainWindowTest, WindowTitleFrameMenuAndSize) {
     // "Datei" first, with Alt+D; the menus of what was added beside it follow.
     ASSERT_EQ(titles, (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten"),
                                    QStringLiteral("&Ansicht")}));
-    const QList<QAction*> items = menus[0]->menu()->actions();
+    // The entries of the window's own menu, which carry their item numbers; the commands added
+    // beside them have tests of their own.
+    QList<QAction*> items;
+    for (QAction* item : menus[0]->menu()->actions()) {
+        if (item->isSeparator() || item->data().isValid()) {
+            items << item;
+        }
+    }
     ASSERT_EQ(items.size(), 4);
     const char* texts[] = {"Öffnen", "Speichern", nullptr, "Beenden"};
     const QKeySequence shortcuts[] = {QKeySequence(Qt::CTRL | Qt::Key_O),

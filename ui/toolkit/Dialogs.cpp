@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
+#include <algorithm>
 
 namespace dovra::toolkit {
 
@@ -107,7 +110,7 @@ QString qtNameFilter(const NameFilter& filter) {
     return filter.description + QLatin1Char(' ') + list;
 }
 
-QString QtDialogs::chooseFile(const FileDialogRequest& request) {
+FileChoice QtDialogs::chooseFileAndFilter(const FileDialogRequest& request) {
     FileDialog dialog(nullptr, request.title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -133,9 +136,17 @@ QString QtDialogs::chooseFile(const FileDialogRequest& request) {
     }
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return QString();
+        return {};
     }
-    return dialog.selectedFiles().front();
+    return {
+        dialog.selectedFiles().front(),
+        static_cast<int>(std::max<qsizetype>(0, nameFilters.indexOf(dialog.selectedNameFilter())))};
+}
+
+bool QtDialogs::choosePrinter(QPrinter& printer) {
+    QPrintDialog dialog(&printer);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtDialogs::askYesNo(const QString& title, const QString& text) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 
 namespace dovra::toolkit {
@@ -19,22 +20,37 @@ struct FileDialogRequest {
     QString fileName; // proposed name, may be empty
 };
 
-// The program's only questions and file choices go through here, so tests can answer them.
+// What a file dialog gave back.
+struct FileChoice {
+    QString path;   // the chosen full path, or the empty text when the user cancelled
+    int filter = 0; // the entry of the request's filter list chosen at the end, from 0
+};
+
+// The program's only questions, file choices and printer choices go through here, so tests can
+// answer them.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // The chosen full path, or the empty text when the user cancelled.
-    virtual QString chooseFile(const FileDialogRequest& request) = 0;
+    QString chooseFile(const FileDialogRequest& request) {
+        return chooseFileAndFilter(request).path;
+    }
+    // The same, with the entry of the filter list that the user chose: a file type.
+    virtual FileChoice chooseFileAndFilter(const FileDialogRequest& request) = 0;
     // Title and text as given, buttons "Ja" and "Nein", no icon; true for "Ja".
     virtual bool askYesNo(const QString& title, const QString& text) = 0;
+    // Sets the printer up for a print as the user chooses it: which printer, or a file, and the
+    // pages. False when the user cancelled.
+    virtual bool choosePrinter(QPrinter& printer) = 0;
 };
 
 // Qt's own (not the desktop's native) dialogs, so titles and filters look the same everywhere.
 class QtDialogs : public Dialogs {
 public:
     QtDialogs();
-    QString chooseFile(const FileDialogRequest& request) override;
+    FileChoice chooseFileAndFilter(const FileDialogRequest& request) override;
     bool askYesNo(const QString& title, const QString& text) override;
+    bool choosePrinter(QPrinter& printer) override;
 };
 
 // One entry of a dialog's filter list: what it shows and which names it lets through.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <span>
+
+namespace dovra {
+
+struct Program;
+
+// The file types "Exportieren..." offers, in the order of its dialog's list.
+enum class ExportType { CsvTable, PdfList, PictureBoard };
+
+// The file an export writes and its type. A name ending in ".csv" is a CSV table whatever type
+// was chosen; one ending in ".pdf" is the chosen PDF type, the list when the table was chosen;
+// any other name gets the chosen type's extension.
+struct ExportTarget {
+    QString path;
+    ExportType type = ExportType::CsvTable;
+};
+ExportTarget exportTargetFor(const QString& path, int chosenFilter);
+
+// "Exportieren..." and "Drucken..." in the menu "Datei", wired to the commands below.
+void setUpExport(Program& program);
+// The entries are usable unless the edit window holds the program: a command run inside its
+// loop would put a dialog over the record being edited. Notice mode leaves them usable, as it
+// leaves "Öffnen" and "Speichern".
+void updateExportMenu(Program& program);
+
+// Menu "Exportieren...": the rows RecordList shows, in their order, into a file the user
+// chooses, as a CSV table, a PDF list or a PDF picture board. Changes no record, no flag.
+void exportShownRows(Program& program);
+// Menu "Drucken...": the rows RecordList shows as the PDF list's pages, on the printer the user
+// chooses in Qt's print dialog.
+void printShownRows(Program& program);
+// The records at the positions, in that order, into a file the user chooses, as the menu's
+// export does: for lists other than RecordList. The description says what they are; it is
+// printed under the title.
+void exportRecords(Program& program, std::span<const std::int32_t> positions,
+                   const QString& description);
+
+} // namespace dovra

@@ -1,0 +1,43 @@
+#include "CsvWriter.h"
+
+#include "CsvLineCodec.h"
+
+#include <cstring>
+
+namespace dovra {
+
+namespace {
+
+// Often enough for a progress bar to move smoothly, rarely enough to cost nothing.
+constexpr std::size_t progressStep = 16384;
+
+} // namespace
+
+bool writeCsvTable(const CapCollection& collection, RowPositions rows, const BlockSink& sink,
+                   const std::function<void(std::size_t written)>& progress) {
+    LineBlocks blocks(sink);
+    char* to = blocks.room(csvTableStart.size());
+    std::memcpy(to, csvTableStart.data(), csvTableStart.size());
+    if (!blocks.wrote(to + csvTableStart.size())) {
+        return false;
+    }
+    std::size_t written = 0;
+    const bool whole = collection.forEachAt(rows, [&](const CapRecord* record) {
+        if (!record) {
+            return true;
+        }
+        const RecordLine line{record->setNumber(), record->capNumber(), record->totalNumber(),
+                              record->texts()};
+        char* room = blocks.room(longestCsvLine(line));
+        if (!room || !blocks.wrote(putCsvLine(line, room))) {
+            return false;
+        }
+        if (++written % progressStep == 0 && progress) {
+            progress(written);
+        }
+        return true;
+    });
+    return whole && blocks.finish();
+}
+
+} // namespace dovra

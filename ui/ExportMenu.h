@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QMenuBar;
+
+namespace dovra {
+
+// "Exportieren..." and "Drucken..." (Ctrl+P) in the window's first menu, "Datei", before its
+// separator. Found by its place, not its title, which may gain a mnemonic.
+class ExportMenu : public QObject {
+    Q_OBJECT
+public:
+    explicit ExportMenu(QMenuBar* menuBar);
+
+    // Both entries at once: they are usable exactly when the program is free for a command.
+    void setEnabled(bool enabled);
+
+    QAction* exportAction() const { return export_; }
+    QAction* printAction() const { return print_; }
+
+signals:
+    void exportRequested();
+    void printRequested();
+
+private:
+    // The menu owns them, and may go first.
+    QPointer<QAction> export_;
+    QPointer<QAction> print_;
+};
+
+} // namespace dovra
