@@ -1,5 +1,6 @@
 #include "OverviewCommands.h"
 
+#include "ExportCommands.h"
 #include "Program.h"
 #include "ui/OverviewWindow.h"
 #include "ui/ViewMenu.h"
@@ -20,6 +21,11 @@ void Overview::show() {
     if (!window_) {
         window_ = std::make_unique<OverviewWindow>(program_.toolkit.dialogs());
         window_->setCollection(&program_.collection);
+        // The trade list goes out as the list's export does, with its file types and rules.
+        QObject::connect(window_.get(), &OverviewWindow::exportDoublesRequested, window_.get(),
+                         [this](const std::vector<std::int32_t>& positions, const QString& title) {
+                             exportRecords(program_, positions, title);
+                         });
         program_.observer = this;
     }
     window_->show();

@@ -1,6 +1,8 @@
 #include "app/ExportCommands.h"
 
+#include "app/OverviewCommands.h"
 #include "support/GuiTestSupport.h"
+#include "ui/OverviewWindow.h"
 #include "ui/toolkit/Text.h"
 
 #include <QAction>
@@ -12,8 +14,11 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -398,6 +403,48 @@ TEST_F(ExportTest, CtrlPPrintsTheShownRows) {
     EXPECT_TRUE(pump());
     EXPECT_TRUE(inNoticeMode());
     EXPECT_EQ(text(Control::StatusText), "Die Liste konnte nicht korrekt gedruckt werden.");
+}
+
+// The overview's doubles, the collector's trade list, go out through the same export: from the
+// button under their table, group by group as the table shows them.
+TEST_F(ExportTest, TheOverviewsDoublesGoOutAsATradeList) {
+    NEED_TOOLS(QStringLiteral("python3"));
+    addRecords({"1;1;1;Pils;;Irland;;", "1;2;2;Helles;;Irland;;", "2;3;3; pils ;;irland;;",
+                "2;4;4;Bock;;Belgien;;", "3;5;5;Bock;;Belgien;;", "3;6;6;PILS;;Irland;;"});
+    QWidget* main = app->toolkit().window(WindowNumber::Main);
+    QApplication::setActiveWindow(main);
+    widget(Control::RecordList)->setFocus();
+    EXPECT_TRUE(pump());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    EXPECT_TRUE(pump());
+    OverviewWindow* overview = app->program().overview->window();
+    ASSERT_NE(overview, nullptr);
+    auto* tabs = overview->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    int doubles = -1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i).remove(QLatin1Char('&')) == QStringLiteral("Doppelte")) {
+            doubles = i;
+        }
+    }
+    ASSERT_GE(doubles, 0);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                      tabs->tabBar()->tabRect(doubles).center());
+    ASSERT_TRUE(overview->exportButton()->isVisible());
+
+    dialogs.answerFile(path("tausch"), 0);
+    QTest::mouseClick(overview->exportButton(), Qt::LeftButton);
+    EXPECT_TRUE(pump());
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    const std::vector<std::vector<QString>> rows = readCsv(path("tausch.csv"));
+    ASSERT_EQ(rows.size(), 6u) << "the header and five records in two groups";
+    QStringList names;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        names << rows[r][1] + QLatin1Char(':') + rows[r][3];
+    }
+    EXPECT_EQ(names, (QStringList{"1:Pils", "3: pils ", "6:PILS", "4:Bock", "5:Bock"}))
+        << "the larger group first, each in collection order, names as they are";
+    EXPECT_EQ(text(Control::StatusText), "Export abgeschlossen.\r\nBereit.");
 }
 
 // Notice mode leaves the entries usable, as it leaves "Öffnen"; the edit window greys them, as
