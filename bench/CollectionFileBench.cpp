@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and reading a collection of a million caps, the size a long-time collector reaches.
 #include "collection/CollectionWriter.h"
 #include "collection/CollectionReader.h"

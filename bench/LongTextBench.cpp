@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records with very long texts, through the real main window (offscreen): how long selecting
 // such a row takes (the click, the preview it runs, and painting the window), how long a repaint
 // of the window takes, and opening the edit dialog on the record and closing it untouched.

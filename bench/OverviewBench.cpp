@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The overview's counts at a million caps: counting the whole collection, following one add
 // and one delete, and making the lists the window shows. Also with every name its own, where
 // each record is a group of its own and the groups are as many as the records.

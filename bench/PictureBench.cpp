@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Previewing pictures as the preview does, against libpng decoding the same file alone, with
 // the memory each preview adds at its peak.
 #include "PhotoLike.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program at scale: every operation a collector does, timed for collections of the
 // given sizes. The start-up runs the real dovra executable, offscreen and in a real window of a
 // virtual X server. The open runs in a fresh process each time: offscreen in a child of this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The column sort on a million rows: the order alone, and the whole click as the list will do it -
 // keys read back from the rows' texts, the order computed, the rows rearranged by it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BMP decoder: any bytes give a null picture or an opaque 205 x 205 one; every pixel of it
 // comes from the file or is black. Where Qt's reader and ours read the same thing (complete,
 // uncompressed 24-bit files), they agree pixel for pixel.

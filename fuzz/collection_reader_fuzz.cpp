@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collection file reader: cutting a file into blocks of any size gives the same lines, the
 // one-pass scan of lines and fields gives what splitting the lines and then their fields gives,
 // and reading the lines, writing the records and reading them again gives the same records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG decoder: any bytes give a null picture or an opaque 205 x 205 one, and decoding
 // straight into the scaler gives exactly what decoding whole and scaling gives, damage and all.
 #include "picture/PictureScaling.h"

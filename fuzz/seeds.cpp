@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the generated seeds of the fuzz corpus into <folder>/collection_reader, <folder>/png and
 // <folder>/bmp: small collections with every kind of line break and field, and pictures in
 // every format the decoders take, run-length coded BMPs included.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DINPUT=<file> -DOUTPUT=<source.cpp> -P EmbedFile.cmake
 # Writes the definition of dovra::resources::defaultPictureBmp() holding the bytes of INPUT.
 file(READ "${INPUT}" hex HEX)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Dovra in Release with its benchmarks and prints one table: every operation a collector
 # does, for 100,000 and 1,000,000 caps (or the sizes given, e.g.
 # "sh scripts/bench.sh --records 1000,10000 --runs 3"). The start-up and the open also run the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each layer is a library that may use only the layers below it:
 #   collection (dovra_core) < picture (dovra_picture) < ui/toolkit (dovra_toolkit) < ui (dovra_ui)
 #   < app (dovra_app)

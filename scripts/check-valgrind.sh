@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built program under valgrind on Qt's offscreen platform, waits until its main
 # window has been painted and ends it: valgrind must have seen no error on the way. The
 # program has to run under valgrind as it is, with no re-execution or allocator setting of its

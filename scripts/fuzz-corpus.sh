@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the seed corpus of the fuzz targets in the given folder (build-fuzz/corpus by default):
 # generated collections and pictures, and the shared PNG suite when it is there. Needs the
 # fuzz build (scripts/fuzz.sh makes it).

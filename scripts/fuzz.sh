@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with AddressSanitizer and UndefinedBehaviorSanitizer, makes the
 # seed corpus and runs each target for the given number of seconds (60 by default). Fails on
 # the first finding; libFuzzer leaves the input that caused it in build-fuzz/findings/<target>/.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the program's icon from packaging/icons/dovra.svg at every size the desktop asks for.
 # Run it after changing the SVG and commit the PNGs (package librsvg2-bin).
 set -eu

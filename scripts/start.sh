@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Dovra and starts it. Without a display it says so first, then builds, so the command it
 # names can be run right afterwards.
 set -eu

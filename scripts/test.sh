@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Dovra with its tests and runs every test; then the picture tests once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer, since pictures come from anywhere, and the
 # fuzzers for a minute each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add puts its record behind the collection's current record, and every command leaves that
 // record somewhere: after each command a user can give, where the next add lands.
 #include "support/GuiTestSupport.h"

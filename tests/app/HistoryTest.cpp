@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history on its own, with steps that only log what is done to them: its memory budget, the
 // place of the last save through the steps it drops, and a step that cannot be done.
 #include "app/History.h"

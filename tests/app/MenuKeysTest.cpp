@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus from the keyboard: Alt and the underlined letter opens a menu, and the file menu's
 // commands have the shortcuts of every desktop program, each doing what its menu entry does.
 #include "support/GuiTestSupport.h"

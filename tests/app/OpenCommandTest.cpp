@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open command against files that are not what a collection file should be: pipes, devices,
 // sockets, a file that grows while it is read, and a file larger than the memory there is.
 #include "support/GuiTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The overview as the user reaches it from the main window, and how it follows what the user
 // does there: real keys and clicks, scripted dialogs.
 #include "app/OverviewCommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program with Qt's real dialogs, answered through their widgets as a user would: keys and
 // clicks sent to the dialog QApplication shows as modal.
 #include "app/App.h"

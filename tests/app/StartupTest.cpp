@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program starts once, as it was started: whatever way a user launches it, it reaches its
 // event loop without executing itself again, and passes nothing on to the programs it starts.
 #include <chrono>

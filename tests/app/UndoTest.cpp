@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every change to the collection can be taken back and brought back again, from the menu
 // "Bearbeiten" and by Ctrl+Z and Ctrl+Y, as the user does it: real keys and clicks on the main
 // window, scripted dialogs.

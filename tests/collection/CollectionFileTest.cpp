@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "collection/CollectionWriter.h"
 #include "collection/NumberText.h"
 #include "collection/RecordLineScanner.h"

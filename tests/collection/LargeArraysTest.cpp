@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Working arrays of a sort may be small or hundreds of megabytes; below 2 MiB they come from the
 // heap, above it from huge pages. Either way they must hold what was put in, also while they
 // grow across that line, and give their memory back to the path that gave it.

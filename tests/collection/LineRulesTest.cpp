@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading rules of lines, for the program's scanner and for the plain splitter that tests
 // and fuzzers check it against alike.
 #include "collection/RecordLineScanner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every piece of memory the collection maps has one owner that knows its size: what it maps,
 // grows, gives back in part and unmaps must be the same bytes however the piece was made.
 #include "collection/Mapping.h"

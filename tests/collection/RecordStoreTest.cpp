@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records keep their texts packed in their block's arena: edits append and leave garbage, saves
 // free it, and files read aside join and leave whole. The collection must behave as if every
 // record owned its own strings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collection's changes that can be taken back: a record taken out and put back where it
 // stood, the totalNumbers a renumbering overwrote, and an open's records with their blocks.
 #include "collection/CapCollection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "collection/AtomicFile.h"
 #include "collection/CapCollection.h"
 #include "collection/CollectionWriter.h"

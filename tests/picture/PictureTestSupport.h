@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Small PNG files made byte by byte, and the reference pictures on disk, for the picture tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of every test that needs widgets: one QApplication for the whole executable.
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the built-in default picture, a black serif question mark on white, and writes it as a
 // 24-bit BMP file. The program keeps the file, not this tool: run it once and commit the result.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The small numbers by which the program addresses its windows, controls, menu items, its one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window system's control kinds, as far as Qt's own widgets need help to behave like them.
