@@ -27,8 +27,10 @@ Session::Session() : app_(dialogs_) {}
 
 void Session::choose(MenuItem item) {
     QMenuBar* bar = app_.toolkit().menuBar(WindowNumber::Main);
+    // Only the window's own entries carry an item number; the commands added beside them
+    // ("Exportieren...", "Drucken...") carry none, which would read as Open's 0.
     for (QAction* action : bar->actions().front()->menu()->actions()) {
-        if (!action->isSeparator() && action->data().toInt() == number(item)) {
+        if (action->data().isValid() && action->data().toInt() == number(item)) {
             action->trigger();
         }
     }
