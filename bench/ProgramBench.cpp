@@ -22,7 +22,6 @@
 #include "RealWindow.h"
 #include "Session.h"
 #include "app/App.h"
-#include "collection/CollectionWriter.h"
 #include "ui/toolkit/Text.h"
 
 #include <QAction>
@@ -104,17 +103,10 @@ int childOpen(int argc, char** argv, const char* file) {
 // A generated collection of that many records as a file; its first three records show the
 // photos, the way a collector's pictures would.
 void writeGeneratedFile(const std::string& file, int records, const Pictures& pictures) {
-    CapCollection collection;
-    bench::generateCollection(collection, records, 1);
-    const QString* shown[] = {&pictures.png, &pictures.bmp, &pictures.huge};
-    for (int i = 0; i < 3 && i < records; ++i) {
-        collection.selectAt(i)->setImagePath(toolkit::fromQString(*shown[i]));
-    }
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    writeCollection(collection, [&](std::string_view block) {
-        return std::fwrite(block.data(), 1, block.size(), out) == block.size();
-    });
-    std::fclose(out);
+    bench::writeGeneratedFile(file, records,
+                              {toolkit::fromQString(pictures.png),
+                               toolkit::fromQString(pictures.bmp),
+                               toolkit::fromQString(pictures.huge)});
 }
 
 struct Setting {
