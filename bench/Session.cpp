@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include "ui/ExportMenu.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -34,6 +36,13 @@ void Session::choose(MenuItem item) {
             action->trigger();
         }
     }
+}
+
+void Session::exportTo(const QString& path, int fileType) {
+    dialogs_.path = path;
+    dialogs_.filter = fileType;
+    app_.program().exportMenu->exportAction()->trigger();
+    dialogs_.filter = 0;
 }
 
 void Session::settle() {
@@ -84,6 +93,10 @@ int Session::rows() {
 
 bool Session::pictureShown() {
     return !app_.toolkit().picture(PictureNumber::Preview).isNull();
+}
+
+bool Session::inNoticeMode() {
+    return !widget(Control::AddButton)->isEnabled();
 }
 
 QTableView* Session::list() {
