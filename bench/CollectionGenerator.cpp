@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CollectionGenerator.h"
 
+#include "collection/CollectionWriter.h"
 #include "collection/Windows1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -262,6 +264,24 @@ void generateCollection(CapCollection& collection, std::int32_t count, std::uint
         texts.imagePath = picturePathFor(total);
         record.setTexts(texts.texts());
     }
+}
+
+bool writeGeneratedFile(const std::string& file, std::int32_t records,
+                        const std::vector<std::string>& imagePaths) {
+    CapCollection collection;
+    generateCollection(collection, records, 1);
+    const std::int32_t shown = std::min<std::int32_t>(records, std::ssize(imagePaths));
+    for (std::int32_t i = 0; i < shown; ++i) {
+        collection.selectAt(i)->setImagePath(imagePaths[i]);
+    }
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        return false;
+    }
+    const bool written = writeCollection(collection, [&](std::string_view block) {
+        return std::fwrite(block.data(), 1, block.size(), out) == block.size();
+    });
+    return std::fclose(out) == 0 && written;
 }
 
 } // namespace dovra::bench

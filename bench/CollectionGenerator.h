@@ -4,7 +4,9 @@
 #include "collection/CapCollection.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace dovra::bench {
 
@@ -19,5 +21,11 @@ inline constexpr std::string_view rareNameFragment = "Kloster";
 // dates, a damage text on about a third (some with a CR LF inside) and a picture path per cap.
 // Texts are Windows-1252. The last record appended is current afterwards.
 void generateCollection(CapCollection& collection, std::int32_t count, std::uint32_t seed);
+
+// Writes such a collection of that many records (seed 1) as a collection file; record i shows
+// the picture imagePaths[i] (Windows-1252), the records beyond them their generated paths.
+// False when the file cannot be written.
+bool writeGeneratedFile(const std::string& file, std::int32_t records,
+                        const std::vector<std::string>& imagePaths);
 
 } // namespace dovra::bench

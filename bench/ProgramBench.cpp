@@ -6,24 +6,26 @@
 // virtual X server, driven by keyboard and mouse. The other operations go through the real main
 // window (offscreen) with scripted dialogs. Prints one table: per operation the median of
 // several runs, its ratio to what it is measured against (what the machine needs just to read
-// the same file, one libpng decode of the same picture, or a fixed figure), whether that meets
-// the target, and the peak resident memory.
+// the same file, one libpng decode of the same picture, a save of the same collection, or a
+// fixed figure), whether that meets the target, and the peak resident memory.
 //
 //   dovra_bench [--records 100000,1000000] [--runs 5] [--huge 20000x10000] [--program dovra]
-//               [--parts startup,open,window,filter,edit,undo,preview,overview]
+//               [--parts startup,open,window,filter,edit,undo,preview,overview,export]
 //
 // --parts measures only those groups of operations (all when not given), for a quicker look at
-// one of them; the line count of the file is always measured, as the ratios need it.
+// one of them; the line count of the file is always measured, as the ratios need it. The
+// export's PDF list (of 100,000 rows, fewer when the largest size is smaller) and picture board
+// are measured once, after every size.
 
 #include "BenchTable.h"
 #include "CollectionGenerator.h"
+#include "ExportBench.h"
 #include "OverviewWindowBench.h"
 #include "PreviewBench.h"
 #include "Processes.h"
 #include "RealWindow.h"
 #include "Session.h"
 #include "app/App.h"
-#include "collection/CollectionWriter.h"
 #include "ui/toolkit/Text.h"
 
 #include <QAction>
@@ -105,17 +107,10 @@ int childOpen(int argc, char** argv, const char* file) {
 // A generated collection of that many records as a file; its first three records show the
 // photos, the way a collector's pictures would.
 void writeGeneratedFile(const std::string& file, int records, const Pictures& pictures) {
-    CapCollection collection;
-    bench::generateCollection(collection, records, 1);
-    const QString* shown[] = {&pictures.png, &pictures.bmp, &pictures.huge};
-    for (int i = 0; i < 3 && i < records; ++i) {
-        collection.selectAt(i)->setImagePath(toolkit::fromQString(*shown[i]));
-    }
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    writeCollection(collection, [&](std::string_view block) {
-        return std::fwrite(block.data(), 1, block.size(), out) == block.size();
-    });
-    std::fclose(out);
+    bench::writeGeneratedFile(file, records,
+                              {toolkit::fromQString(pictures.png),
+                               toolkit::fromQString(pictures.bmp),
+                               toolkit::fromQString(pictures.huge)});
 }
 
 struct Setting {
@@ -418,10 +413,15 @@ void benchmarkSize(Setting& s, int records) {
         measureWindowOpen(s, name.toStdString(), records, limits);
     }
     if (!s.measures("filter") && !s.measures("edit") && !s.measures("preview") &&
-        !s.measures("undo") && !s.measures("overview")) {
+        !s.measures("undo") && !s.measures("overview") && !s.measures("export")) {
         return;
     }
     Session session(QString::fromStdString(file));
+    // First, while the list shows every record in collection order; neither the export nor the
+    // save beside it changes a record the parts after it rely on.
+    if (s.measures("export")) {
+        measureCsvExport(s.table, session, records, s.runs, s.folder);
+    }
     if (s.measures("filter")) {
         measureFiltering(s, session, records);
     }
@@ -446,6 +446,17 @@ void benchmarkSize(Setting& s, int records) {
     if (s.measures("overview")) {
         measureOverview(s.table, session, records, s.runs);
     }
+}
+
+// The PDF exports, once for all sizes: a list of the 100,000 size's collection (or of the
+// largest size, when that is smaller) and a picture board of a collection of its own.
+void measureExportsToPdf(Setting& s, int largestSize) {
+    const int listRecords = std::min(largestSize, 100000);
+    const QString listFile =
+        QDir(s.folder).filePath(QStringLiteral("sammlung-%1.csv").arg(listRecords));
+    writeGeneratedFile(listFile.toStdString(), listRecords, s.pictures);
+    measurePdfListExport(s.table, listFile, listRecords, s.runs, s.self, s.folder);
+    measurePictureBoardExport(s.table, s.runs, s.folder);
 }
 
 std::vector<int> parseSizes(const char* text) {
@@ -476,6 +487,9 @@ int main(int argc, char** argv) {
     }
     if (argc >= 5 && std::strcmp(argv[1], "--child-preview") == 0) {
         return childPreview(argc, argv, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "--child-export-list") == 0) {
+        return childPdfListExport(argc, argv, argv[2], argv[3]);
     }
     if (argc >= 4 && std::strcmp(argv[1], "--write") == 0) { // a file to look at by hand
         writeGeneratedFile(argv[3], std::atoi(argv[2]),
@@ -534,6 +548,9 @@ int main(int argc, char** argv) {
 
     for (const int records : sizes) {
         benchmarkSize(s, records);
+    }
+    if (s.measures("export") && !sizes.empty()) {
+        measureExportsToPdf(s, *std::max_element(sizes.begin(), sizes.end()));
     }
     s.table.print(s.runs);
     return 0;

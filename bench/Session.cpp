@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Session.h"
 
+#include "ui/ExportMenu.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -28,11 +30,20 @@ Session::Session() : app_(dialogs_) {}
 
 void Session::choose(MenuItem item) {
     QMenuBar* bar = app_.toolkit().menuBar(WindowNumber::Main);
+    // Only the window's own entries carry an item number; the commands added beside them
+    // ("Exportieren...", "Drucken...") carry none, which would read as Open's 0.
     for (QAction* action : bar->actions().front()->menu()->actions()) {
-        if (!action->isSeparator() && action->data().toInt() == number(item)) {
+        if (action->data().isValid() && action->data().toInt() == number(item)) {
             action->trigger();
         }
     }
+}
+
+void Session::exportTo(const QString& path, int fileType) {
+    dialogs_.path = path;
+    dialogs_.filter = fileType;
+    app_.program().exportMenu->exportAction()->trigger();
+    dialogs_.filter = 0;
 }
 
 void Session::settle() {
@@ -83,6 +94,10 @@ int Session::rows() {
 
 bool Session::pictureShown() {
     return !app_.toolkit().picture(PictureNumber::Preview).isNull();
+}
+
+bool Session::inNoticeMode() {
+    return !widget(Control::AddButton)->isEnabled();
 }
 
 QTableView* Session::list() {

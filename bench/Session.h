@@ -37,6 +37,9 @@ public:
     QWidget* widget(Control control) { return app_.toolkit().widget(control); }
 
     void choose(MenuItem item);
+    // "Exportieren...", its dialog answered with the path and the file type at that index of
+    // its list. It writes the file before it returns; settle() shows what came of it.
+    void exportTo(const QString& path, int fileType);
     // Until what the user did is handled and the window shows it.
     void settle();
     void focus(Control control);
@@ -50,6 +53,8 @@ public:
     int rows();
     // Whether the preview shows a picture; it shows none when the file was refused.
     bool pictureShown();
+    // Whether a notice holds the window, as after a command that failed.
+    bool inNoticeMode();
 
 private:
     QTableView* list();
