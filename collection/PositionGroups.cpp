@@ -29,11 +29,7 @@ void PositionGroups::inserted(const CapCollection& collection, std::int32_t posi
     if (count <= 0) {
         return;
     }
-    for (Group& group : groups_) {
-        if (group.size > 0 && group.first >= position) {
-            group.first += count;
-        }
-    }
+    shiftFirsts(position, count);
     groupOf_.insert(groupOf_.begin() + position, static_cast<std::size_t>(count), Id{0});
     for (std::int32_t p = position; p < position + count; ++p) {
         join(collection, p);
@@ -56,12 +52,21 @@ void PositionGroups::removed(std::int32_t position, std::int32_t count) {
         }
     }
     groupOf_.erase(groupOf_.begin() + position, groupOf_.begin() + position + count);
+    shiftFirsts(position, -count);
+    findFirsts(position, missing);
+}
+
+void PositionGroups::shiftFirsts(std::int32_t position, std::int32_t by) {
+    // An add usually lands behind the last record: then no group starts behind it, and a walk
+    // over every group (a million at a million distinct caps) would find nothing to move.
+    if (static_cast<std::size_t>(position) >= groupOf_.size()) {
+        return;
+    }
     for (Group& group : groups_) {
         if (group.size > 0 && group.first >= position) {
-            group.first -= count;
+            group.first += by;
         }
     }
-    findFirsts(position, missing);
 }
 
 void PositionGroups::changed(const CapCollection& collection, std::int32_t position) {

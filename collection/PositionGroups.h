@@ -69,6 +69,8 @@ private:
     void leave(std::int32_t position);
     // Sets the first of each group whose first is -1 from the positions at and behind `from`.
     void findFirsts(std::int32_t from, std::size_t missing);
+    // Moves the first position of every group that starts at or behind `position` by `by`.
+    void shiftFirsts(std::int32_t position, std::int32_t by);
     Id newGroup(std::uint64_t hash, std::int32_t first);
     void dropGroup(Id id);
     // A slot holds the group's id + 1 in its low half, 0 when empty, and the high half of the
