@@ -107,7 +107,9 @@ QString failureReason(std::error_code error) {
 }
 
 FileResult writeWhole(const QString& path, const QByteArray& bytes) {
-    AtomicFile file(QFile::encodeName(path).toStdString());
+    // A picture made from the collection can be made again: no backup of an older one.
+    AtomicFile file(QFile::encodeName(path).toStdString(), AtomicFile::Temporary::Unnamed,
+                    AtomicFile::Backup::None);
     FileResult result = file.open();
     if (result) {
         result =
