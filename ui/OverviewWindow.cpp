@@ -163,7 +163,7 @@ OverviewWindow::OverviewWindow(toolkit::Dialogs& dialogs, QWidget* parent)
             [this] { saveChart(yearChart_, QStringLiteral("Fundjahre.png")); });
     connect(export_, &QPushButton::clicked, this, &OverviewWindow::requestExport);
     connect(doublesTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { showSelectedGroup(); });
+            [this] { showSelectedGroup(selectedRecord_); });
     connect(recordsTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { showSelectedRecord(); });
 
@@ -358,10 +358,14 @@ void OverviewWindow::refreshDoubles() {
     recordsModel_->setRecords(nullptr, {}); // its positions go with the old list
     doublesModel_->setDoubles(collection_, overview_ ? overview_->doubles() : DoublesList());
     const int row = hadGroup ? doublesModel_->rowOf(group) : -1;
+    selectedRecord_ = record;
     if (row >= 0) {
+        // The reset left nothing selected, so this shows the group, with the record selected
+        // before where it is still one of the group's: its picture is not read again.
         selectRow(doublesTable_, row);
+    } else {
+        showSelectedGroup();
     }
-    showSelectedGroup(record);
 }
 
 void OverviewWindow::showSelectedGroup(const CapRecord* preferred) {
