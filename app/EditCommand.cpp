@@ -56,11 +56,14 @@ void editRecord(Program& program) {
     }
 
     CapFields before = record->fields();
-    program.history.beforeChange();
-    readEditWindow(tk, shown, *record);
-    if (!(*record == before)) {
+    CapFields after = readEditWindow(tk, shown, before);
+    if (after != before) {
+        // What was taken back goes before the record's texts take memory: an open taken back may
+        // hold room behind them. A window closed unchanged keeps it all.
+        program.history.beforeChange();
+        record->assign(after);
         program.modified = true; // an edit is a change like any other: quitting offers to save it
-        program.history.record<EditStep>(position, std::move(before), record->fields());
+        program.history.record<EditStep>(position, std::move(before), std::move(after));
         reportChanged(program, position);
     }
     refreshList(program);

@@ -77,21 +77,23 @@ void openEditWindow(toolkit::Toolkit& tk, const CapRecord& record, EditWindowSho
     tk.setText(Control::EditImagePathField, record.imagePath());
 }
 
-void readEditWindow(const toolkit::Toolkit& tk, const EditWindowShown& shown, CapRecord& record) {
-    record.setSetNumber(numberFromText(tk.text(Control::EditSetNumberField)));
-    record.setCapNumber(numberFromText(tk.text(Control::EditCapNumberField)));
-    record.setName(tk.text(Control::EditNameField));
-    record.setCountry(tk.text(Control::EditCountryField));
+CapFields readEditWindow(const toolkit::Toolkit& tk, const EditWindowShown& shown,
+                         CapFields fields) {
+    fields.setNumber = numberFromText(tk.text(Control::EditSetNumberField));
+    fields.capNumber = numberFromText(tk.text(Control::EditCapNumberField));
+    fields.name = tk.text(Control::EditNameField);
+    fields.country = tk.text(Control::EditCountryField);
     // A date the user did not change never replaces what was stored, whatever form it had.
     const QDate date = tk.date(Control::EditFoundDatePicker);
     if (date != shown.date) {
-        record.setFoundDate(toolkit::fromQString(date.toString(QLatin1String(dateFormat))));
+        fields.foundDate = toolkit::fromQString(date.toString(QLatin1String(dateFormat)));
     }
     const std::string damage = tk.text(Control::EditDamageField);
     if (damage != shown.damage) {
-        record.setDamage(damageFromOneLine(damage));
+        fields.damage = damageFromOneLine(damage);
     }
-    record.setImagePath(tk.text(Control::EditImagePathField));
+    fields.imagePath = tk.text(Control::EditImagePathField);
+    return fields;
 }
 
 void closeEditWindow(toolkit::Toolkit& tk) {

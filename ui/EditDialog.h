@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "collection/CapRecord.h"
+
 #include <QDate>
 #include <string>
 
 namespace dovra {
 
-struct CapRecord;
 namespace toolkit {
 class Toolkit;
 }
@@ -20,9 +21,9 @@ struct EditWindowShown {
 
 // The window "Ändern" over a record's fields.
 void openEditWindow(toolkit::Toolkit& toolkit, const CapRecord& record, EditWindowShown& shown);
-// Writes the fields back into the record.
-void readEditWindow(const toolkit::Toolkit& toolkit, const EditWindowShown& shown,
-                    CapRecord& record);
+// The record's fields as the window has them, from `fields`, what the record held.
+CapFields readEditWindow(const toolkit::Toolkit& toolkit, const EditWindowShown& shown,
+                         CapFields fields);
 void closeEditWindow(toolkit::Toolkit& toolkit);
 
 } // namespace dovra

@@ -51,7 +51,8 @@ protected:
     QMenu* editMenu() {
         QMenuBar* bar = app->toolkit().menuBar(WindowNumber::Main);
         for (QAction* action : bar->actions()) {
-            if (action->menu() && action->text().remove(QLatin1Char('&')) == QStringLiteral("Bearbeiten")) {
+            if (action->menu() &&
+                action->text().remove(QLatin1Char('&')) == QStringLiteral("Bearbeiten")) {
                 return action->menu();
             }
         }
@@ -369,6 +370,32 @@ TEST_F(UndoTest, ANewChangeEndsWhatWasTakenBack) {
     undo();
     redo();
     EXPECT_EQ(shownNames(), std::vector<std::string>{"B"});
+}
+
+// Only a change ends what was taken back: an edit window closed without one leaves the steps to
+// bring back, an open included.
+TEST_F(UndoTest, AnEditWindowClosedUnchangedKeepsWhatCanBeBroughtBack) {
+    add(QStringLiteral("A"));
+    open("dazu.csv", "1;1;1;X;;Irland;;\r\n1;1;1;Y;;Irland;;\r\n");
+    undo();
+    undo();
+    ASSERT_EQ(app->program().collection.count(), 0);
+    redo(); // A is back, the open still taken back
+    clickRow(0);
+    click(Control::EditButton);
+    script({[this] { app->toolkit().window(WindowNumber::Edit)->close(); }});
+    EXPECT_TRUE(pump());
+    ASSERT_TRUE(entry(1)->isEnabled());
+    EXPECT_EQ(entry(1)->text(), QStringLiteral("Wiederherstellen: Öffnen"));
+    redo();
+    EXPECT_EQ(app->program().collection.count(), 3);
+
+    // A change made there ends it as any other change does.
+    undo();
+    ASSERT_EQ(app->program().collection.count(), 1);
+    editRow(0, QStringLiteral("B"));
+    EXPECT_EQ(record(0).name(), "B");
+    EXPECT_FALSE(entry(1)->isEnabled());
 }
 
 // Random sequences of the four changes at small sizes, made through the window: taking every
