@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "History.h"
 
+#include <QSignalBlocker>
 #include <QUndoCommand>
 #include <algorithm>
 #include <new>
@@ -141,6 +142,16 @@ std::size_t History::bytes() const {
 void History::keepOnly(int first, int last) {
     const int here = stack_.index();
     const int saved = stack_.cleanIndex();
+    {
+        // The rebuild pushes every kept step again; the menu hears of the result once, not of
+        // each push.
+        const QSignalBlocker quiet(&stack_);
+        rebuild(first, last, here, saved);
+    }
+    emit stack_.indexChanged(stack_.index());
+}
+
+void History::rebuild(int first, int last, int here, int saved) {
     try {
         std::vector<std::shared_ptr<Step>> kept;
         kept.reserve(static_cast<std::size_t>(last - first));

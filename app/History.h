@@ -88,6 +88,7 @@ private:
     // Keeps the steps [first, last) and forgets the others, with the place and the saved state
     // where they were.
     void keepOnly(int first, int last);
+    void rebuild(int first, int last, int here, int saved);
     void keepWithinBudget();
 
     Program& program_;
