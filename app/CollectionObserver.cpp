@@ -23,4 +23,14 @@ void reportChanged(Program& program, std::int32_t position) {
     }
 }
 
+void reportOpened(Program& program, const CapCollection::Taken& opened) {
+    reportInserted(program, 0, 1);
+    reportInserted(program, opened.countBefore + 1, opened.count - 1);
+}
+
+void reportOpenTakenBack(Program& program, const CapCollection::Taken& opened) {
+    reportRemoved(program, 0, 1);
+    reportRemoved(program, opened.countBefore, opened.count - 1);
+}
+
 } // namespace dovra

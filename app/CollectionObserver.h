@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "collection/CapCollection.h"
+
 #include <cstdint>
 
 namespace dovra {
@@ -22,5 +24,9 @@ public:
 void reportInserted(Program& program, std::int32_t position, std::int32_t count);
 void reportRemoved(Program& program, std::int32_t position, std::int32_t count);
 void reportChanged(Program& program, std::int32_t position);
+// The records of an open, brought in or taken back: its first record stands at the front, the
+// others behind the records there were before.
+void reportOpened(Program& program, const CapCollection::Taken& opened);
+void reportOpenTakenBack(Program& program, const CapCollection::Taken& opened);
 
 } // namespace dovra

@@ -179,9 +179,7 @@ void openCollectionFile(Program& program) {
     }
     ::close(descriptor);
     if (taken->count > 0) {
-        // Its first record went to the front, the others to the end.
-        reportInserted(program, 0, 1);
-        reportInserted(program, taken->countBefore + 1, taken->count - 1);
+        reportOpened(program, *taken);
         program.history.record<OpenStep>(*taken, entriesBefore, std::move(newCountries));
     }
     showStatus(program, texts::file::kOpened);

@@ -117,8 +117,7 @@ void OpenStep::undo(Program& program) {
     for (const std::string& country : newCountries_) {
         program.countryEntries.erase(country);
     }
-    reportRemoved(program, 0, 1);
-    reportRemoved(program, taken_.countBefore, taken_.count - 1);
+    reportOpenTakenBack(program, taken_);
 }
 
 void OpenStep::redo(Program& program) {
@@ -137,8 +136,7 @@ void OpenStep::redo(Program& program) {
     }
     program.collection.bringBack(taken_, std::move(records_));
     records_ = {};
-    reportInserted(program, 0, 1);
-    reportInserted(program, taken_.countBefore + 1, taken_.count - 1);
+    reportOpened(program, taken_);
 }
 
 std::size_t OpenStep::bytes() const {
