@@ -461,6 +461,14 @@ TEST_F(OverviewPictureTest, ChartsAreSavedAsPicturesTwiceTheirSize) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("länder.png")})
         << "a cancelled dialog writes nothing";
 
+    // Saved again over the first: replaced whole, with no backup beside it.
+    showTab(0);
+    dialogs.answerFile(path);
+    QTest::mouseClick(window->saveCountryChartButton(), Qt::LeftButton);
+    EXPECT_FALSE(QImage(path, "PNG").isNull());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("länder.png")});
+
     // A folder that is a file: no picture, and the notice says why, whoever runs the test.
     writeFile(folder.filePath(QStringLiteral("datei")), "x");
     dialogs.answerFile(folder.filePath(QStringLiteral("datei/jahre.png")));
