@@ -55,9 +55,9 @@ void sortRows(Program& program) {
     }
     tk.permuteRows(Control::RecordList, order);
     if (n > 0) {
-        // A sort of one row or more leaves the last record current, as a recount of the
-        // statistics would (their figures cannot change): an add that follows goes to the end.
-        program.collection.selectLast();
+        // A sort of one row or more is a pass over the records, as a recount of the statistics
+        // would be (their figures cannot change): an add that follows goes to the end.
+        program.previewed = -1;
     }
     tk.setProgress(Control::ProgressBar, 0);
 }
@@ -82,8 +82,8 @@ void clickColumn(Program& program, int column) {
     try {
         sortRows(program);
     } catch (const std::bad_alloc&) {
-        // The keys and the order are made before a row moves: the rows, the collection and its
-        // current record stay as they were, and so does the sort state, so that the next click
+        // The keys and the order are made before a row moves: the rows, the collection and the
+        // add's place stay as they were, and so does the sort state, so that the next click
         // asks for what this one did.
         sort = before;
         program.toolkit.setProgress(Control::ProgressBar, 0);

@@ -80,6 +80,11 @@ namespace history {
 inline constexpr std::string_view kUndone = " rückgängig gemacht.\r\nBereit.";
 inline constexpr std::string_view kRedone = " wiederhergestellt.\r\nBereit.";
 inline constexpr std::string_view kNoMemory = "Für diesen Schritt ist nicht genug Speicher frei.";
+// The steps as the menu "Bearbeiten" names them.
+inline constexpr std::string_view kAdd = "Hinzufügen";
+inline constexpr std::string_view kDelete = "Löschen";
+inline constexpr std::string_view kEdit = "Ändern";
+inline constexpr std::string_view kOpen = "Öffnen";
 } // namespace history
 
 } // namespace dovra::texts

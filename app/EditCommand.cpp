@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EditCommand.h"
 
-#include "CollectionObserver.h"
+#include "ChangeSteps.h"
 #include "CommandTexts.h"
 #include "ExportCommands.h"
 #include "ListCommands.h"
@@ -9,7 +9,6 @@
 #include "Program.h"
 #include "ProgramStatus.h"
 #include "UndoCommands.h"
-#include "UndoSteps.h"
 #include "ui/EditDialog.h"
 #include "ui/toolkit/Text.h"
 
@@ -28,14 +27,14 @@ void browseForEditPicture(Program& program) {
 
 void editRecord(Program& program) {
     toolkit::Toolkit& tk = program.toolkit;
-    // Held by reference for as long as the window is open: no command that could remove the
-    // record runs meanwhile, and a sort only moves rows.
-    CapRecord* record = recordOfSelectedRow(program);
+    // The position holds the record for as long as the window is open: no command that could
+    // move it runs meanwhile, and a sort only moves rows.
+    const std::int32_t position = positionOfSelectedRow(program);
+    const CapRecord* record = program.collection.recordAt(position);
     if (!record) {
         enterNoticeMode(program, texts::edit::kNoneSelected);
         return;
     }
-    const std::int32_t position = program.collection.currentPosition();
     EditWindowShown shown;
     openEditWindow(tk, *record, shown);
     // While the window is open the history cannot be used: a step taken back could take the
@@ -57,20 +56,17 @@ void editRecord(Program& program) {
 
     CapFields before = record->fields();
     CapFields after = readEditWindow(tk, shown, before);
-    if (after != before) {
-        // What was taken back goes before the record's texts take memory: an open taken back may
-        // hold room behind them. A window closed unchanged keeps it all.
-        program.history.beforeChange();
-        record->assign(after);
-        program.modified = true; // an edit is a change like any other: quitting offers to save it
-        program.history.record<EditStep>(position, std::move(before), std::move(after));
-        reportChanged(program, position);
-    }
+    // A window closed unchanged makes no step, and so keeps what can be brought back.
+    const bool made = after == before || program.history.perform(std::make_unique<EditStep>(
+                                             position, std::move(before), std::move(after)));
     refreshList(program);
     closeEditWindow(tk);
     program.editing = false;
     updateUndoMenu(program);
     updateExportMenu(program);
+    if (!made) {
+        enterNoticeMode(program, texts::history::kNoMemory);
+    }
 }
 
 } // namespace dovra

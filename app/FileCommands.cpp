@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileCommands.h"
 
-#include "CollectionObserver.h"
+#include "ChangeSteps.h"
 #include "CommandTexts.h"
 #include "ListCommands.h"
 #include "Program.h"
 #include "ProgramStatus.h"
-#include "UndoSteps.h"
 #include "collection/AtomicFile.h"
 #include "collection/CollectionReader.h"
 #include "collection/CollectionWriter.h"
 #include "collection/Statistics.h"
+#include "ui/StatisticsView.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,10 +18,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace dovra {
@@ -46,8 +48,9 @@ QString chooseCollectionFile(Program& program, toolkit::FileDialogRequest::Kind 
     return program.toolkit.dialogs().chooseFile(request);
 }
 
-void showLoadedStatistics(Program& program, const StatisticsFigures& figures) {
-    showStatistics(program, figures);
+void showLoadedStatistics(Program& program, const StatisticsFigures& figures,
+                          std::int32_t countryEntryCount) {
+    showStatistics(program.toolkit, figures, countryEntryCount);
     program.toolkit.repaintNow({Control::StatisticsLine1, Control::StatisticsLine2,
                                 Control::StatisticsLine3, Control::StatisticsLine4,
                                 Control::StatisticsLine5, Control::TotalLabel,
@@ -77,12 +80,18 @@ int openRegularFile(const QString& path, std::uint64_t& size) {
     return descriptor;
 }
 
-// Reads the file's lines into the collection as the open command places them, up to the size the
-// file had when it was opened. The countries new to CountryBox are appended to it and named in
-// newCountries.
-CapCollection::Taken loadCollectionFile(Program& program, int descriptor, std::uint64_t size,
-                                        StatisticsTally& tally,
-                                        std::vector<std::string>& newCountries) {
+// What an open read from its file, aside from the collection: the records, the countries new to
+// CountryBox in the order of their first lines, and the statistics of the collection the two
+// will make together.
+struct OpenRead {
+    CapCollection records;
+    std::vector<std::string> newCountries;
+};
+
+// Reads the file's lines, up to the size the file had when it was opened, beside the collection:
+// only a file read whole joins it, so one too large for the memory costs nothing.
+OpenRead readOpenedFile(Program& program, int descriptor, std::uint64_t size,
+                        StatisticsTally& tally) {
     toolkit::Toolkit& tk = program.toolkit;
     bool first = true;
     QElapsedTimer sinceShown;
@@ -96,6 +105,12 @@ CapCollection::Taken loadCollectionFile(Program& program, int descriptor, std::u
         return size / 100 * times + (size % 100 * times + 99) / 100; // no overflow
     };
     std::uint64_t nextProgressAt = 0;
+    OpenRead read;
+    // The countries the statistics count while the file loads: those of CountryBox and the new
+    // ones found so far, which join CountryBox with the records.
+    const std::int32_t entriesBefore = countCountryEntries(tk.entryTexts(Control::CountryBox));
+    std::int32_t newEntries = 0;
+    std::unordered_set<std::string> found;
     CollectionReadCallbacks callbacks;
     callbacks.record = [&](const RecordLine& fields, std::uint64_t consumed) {
         const bool damaged = !fields.texts[TextField::Damage].empty();
@@ -116,21 +131,21 @@ CapCollection::Taken loadCollectionFile(Program& program, int descriptor, std::u
             nextProgressAt = firstByteOf(progress + 1);
         }
         if (++lines % 1024 == 0 && sinceShown.elapsed() >= statisticsInterval) {
-            showLoadedStatistics(program, tally.figures());
+            showLoadedStatistics(program, tally.figures(), entriesBefore + newEntries);
             sinceShown.restart();
         }
     };
     std::string name; // one buffer for every lookup
     callbacks.country = [&](std::string_view country) {
         name.assign(country);
-        // Named as new before it is added, so that a failure in between is taken back too.
-        if (!program.countryEntries.contains(name)) {
-            newCountries.push_back(name);
-            program.countryEntries.insert(name);
-            tk.addEntry(Control::CountryBox, -1, country);
+        if (!program.countryEntries.contains(name) && !found.contains(name)) {
+            found.insert(name);
+            read.newCountries.push_back(name);
+            newEntries += countCountryEntries({name});
         }
     };
-    return readCollectionFile(descriptor, size, program.collection, callbacks);
+    read.records = readCollectionAside(descriptor, size, callbacks);
+    return read;
 }
 
 } // namespace
@@ -146,42 +161,38 @@ void openCollectionFile(Program& program) {
     }
     CapCollection& collection = program.collection;
     collection.compactTexts(); // an open is when the garbage of edits goes
-    const std::int32_t positionBefore = collection.currentPosition();
-    const int entriesBefore = tk.entryCount(Control::CountryBox);
-    std::vector<std::string> newCountries;
-    std::optional<CapCollection::Taken> taken;
-    program.history.beforeChange();
+    const std::int32_t previewedBefore = program.previewed;
+    bool joined = false;
     try {
         StatisticsTally tally(computeStatistics(collection));
-        taken = loadCollectionFile(program, descriptor, size, tally, newCountries);
+        OpenRead read = readOpenedFile(program, descriptor, size, tally);
+        if (read.records.count() > 0) {
+            joined = program.history.perform(
+                std::make_unique<OpenStep>(std::move(read.records), std::move(read.newCountries)));
+            if (!joined) {
+                throw std::bad_alloc();
+            }
+        }
         refreshList(program, &tally.figures());
     } catch (const std::bad_alloc&) {
         // A file too large for the memory there is: everything goes back to how it was, so no
         // unsaved record is lost to the attempt.
         ::close(descriptor);
-        if (taken) {
-            collection.giveBack(*taken);
+        if (joined) {
+            // Taking it back needs no more memory than the open had taken.
+            program.history.withdrawLast();
         }
-        for (const std::string& country : newCountries) {
-            program.countryEntries.erase(country);
-        }
-        tk.removeEntriesFrom(Control::CountryBox, entriesBefore);
-        collection.selectAt(positionBefore);
         try {
             refreshList(program);
         } catch (const std::bad_alloc&) {
             tk.clearRows(Control::RecordList); // no row may show a record that is gone
         }
-        collection.selectAt(positionBefore);
+        program.previewed = previewedBefore;
         tk.setProgress(Control::ProgressBar, 0);
         enterNoticeMode(program, texts::file::kTooLarge);
         return;
     }
     ::close(descriptor);
-    if (taken->count > 0) {
-        reportOpened(program, *taken);
-        program.history.record<OpenStep>(*taken, entriesBefore, std::move(newCountries));
-    }
     showStatus(program, texts::file::kOpened);
     tk.setProgress(Control::ProgressBar, 0);
 }
@@ -194,9 +205,9 @@ bool saveCollectionFile(Program& program) {
         return false;
     }
     CapCollection& collection = program.collection;
-    // Like every pass over the whole collection, a save that opened its file leaves the last
-    // record current, also when the write then fails.
-    collection.selectLast();
+    // Like every pass over the whole collection, a save that opened its file puts the add's
+    // place at the end, also when the write then fails.
+    program.previewed = -1;
     collection.compactTexts(); // a save is when the garbage of edits goes
     const bool written = writeCollection(
         collection, [&](std::string_view block) { return bool(file.write(block)); });
@@ -204,14 +215,13 @@ bool saveCollectionFile(Program& program) {
         enterNoticeMode(program, texts::file::kNotSaved);
         return false;
     }
-    program.modified = false;
     program.history.markSaved();
     showStatus(program, texts::file::kSaved);
     return true;
 }
 
 void savePrompt(Program& program) {
-    while (program.modified &&
+    while (program.modified() &&
            program.toolkit.dialogs().askYesNo(texts::kProgramTitle.toString(),
                                               texts::file::kSaveQuestion.toString())) {
         if (saveCollectionFile(program)) {

@@ -1,99 +1,87 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Steps.h"
+
+#include <QObject>
 #include <QString>
-#include <QUndoStack>
 #include <cstddef>
 #include <memory>
-#include <new>
-#include <utility>
+#include <vector>
 
 namespace dovra {
 
-struct Program;
-
-// One change to the collection as a step of the history: made already when it is handed over,
-// then taken back and brought back as often as the user likes.
-class Step {
-public:
-    virtual ~Step() = default;
-    // What the menu says it takes back or brings back, e.g. "Löschen".
-    virtual QString name() const = 0;
-    // False for an open: it leaves the collection's file as it was, so it sets no modified flag.
-    virtual bool changesRecords() const { return true; }
-    // Each is done in full or not at all: std::bad_alloc leaves everything as it was.
-    virtual void undo(Program& program) = 0;
-    virtual void redo(Program& program) = 0;
-    // The memory the step holds while it stands done, beyond what the collection holds anyway.
-    virtual std::size_t bytes() const = 0;
-};
-
-// The steps that can be taken back and brought back. A QUndoStack gives the order, the texts
-// and the saved state; on top of it the history holds at most `budget` bytes, the oldest steps
-// going first (the newest stays, whatever it holds). Nothing here throws: where a step cannot be
-// kept for want of memory, the history is emptied, as a change it did not record would leave
-// its older steps acting on the wrong records.
-class History {
+// The changes that can be taken back and brought back, and the place of the last save among
+// them. A change is handed over as its step and made here, by the step's redo(), so that every
+// change has one body that runs the first time as it runs again later.
+//
+// A plain list and a place in it rather than a QUndoStack: the history holds at most `budget`
+// bytes, the oldest steps going first (the newest stays, whatever it holds), and a QUndoStack can
+// drop its oldest steps only by count. Nothing here throws: a change made that could not be
+// recorded for want of memory empties the history, as its older steps would otherwise act on
+// the wrong records.
+class History : public QObject {
+    Q_OBJECT
 public:
     static constexpr std::size_t defaultBudget = std::size_t{64} << 20;
 
-    explicit History(Program& program, std::size_t budget = defaultBudget);
-    ~History();
+    explicit History(StepTarget& target, std::size_t budget = defaultBudget);
+    ~History() override;
     History(const History&) = delete;
     History& operator=(const History&) = delete;
 
-    // A change is about to be made: the steps taken back go for good, since the change may
-    // reuse what they hold.
-    void beforeChange();
-    // The change just made, as a step.
-    void add(std::unique_ptr<Step> step);
-    // The same, the step made here from the arguments. False when it could not be made: then
-    // what the arguments hold is still the caller's; once made, the step has it, kept or not.
-    template <class StepKind, class... Arguments> bool record(Arguments&&... arguments) {
-        std::unique_ptr<Step> step;
-        try {
-            step = std::make_unique<StepKind>(std::forward<Arguments>(arguments)...);
-        } catch (const std::bad_alloc&) {
-            clear();
-            return false;
-        }
-        add(std::move(step));
-        return true;
-    }
-    // Empties the history: a change was made that it could not record.
-    void clear();
+    // Makes the change: the steps taken back go first for good (the change may reuse what they
+    // hold), then the step's redo() runs and the step is kept. Where it cannot run for want of
+    // memory, the history lets go of everything it holds and tries once more. False when the
+    // change could not be made: then nothing changed.
+    bool perform(std::unique_ptr<Step> step);
 
-    bool canUndo() const { return stack_.canUndo(); }
-    bool canRedo() const { return stack_.canRedo(); }
-    QString undoName() const { return stack_.undoText(); }
-    QString redoName() const { return stack_.redoText(); }
+    bool canUndo() const { return here_ > 0; }
+    bool canRedo() const { return here_ < steps_.size(); }
+    // What the menu names, e.g. "Löschen"; empty when there is none.
+    QString undoName() const;
+    QString redoName() const;
     // Take back or bring back one step; false when there was none or it needed memory that
     // could not be had (then nothing changed).
     bool undo();
     bool redo();
+    // Takes the last change back and forgets it, as if it had never been made: for a change
+    // whose command could not finish. False when it could not be taken back.
+    bool withdrawLast();
 
     // The collection as it stands now is the one in the file just saved.
-    void markSaved() { stack_.setClean(); }
-    // Whether records differ from those of the last save (or of the start): some step between
-    // here and there changes records, or there is no way back to it.
-    bool changedSinceSave() const;
+    void markSaved();
+    // There is no way back to the records of the last save: changes were made outside the
+    // history's knowledge.
+    void forgetSaved();
+    // Whether the records differ from those of the last save (or of the start): some step
+    // between here and there changes records, or there is no way back to it.
+    bool modified() const;
+
+    // Empties the history; whether the records differ from the saved ones stays as it was.
+    void clear();
 
     std::size_t bytes() const;
-    int count() const { return stack_.count(); }
-    const QUndoStack& stack() const { return stack_; }
+    int count() const { return static_cast<int>(steps_.size()); }
+    // The name of the step at the index, oldest first.
+    QString nameAt(int index) const;
+
+signals:
+    // The steps, the place or the saved place changed: the menu follows.
+    void changed();
 
 private:
-    class Command;
-    Command* commandAt(int index) const;
-    // Keeps the steps [first, last) and forgets the others, with the place and the saved state
-    // where they were.
-    void keepOnly(int first, int last);
-    void rebuild(int first, int last, int here, int saved);
-    void keepWithinBudget();
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-    Program& program_;
+    void dropUndone();
+    void keepWithinBudget();
+    void remember(std::unique_ptr<Step> step);
+
+    StepTarget& target_;
     std::size_t budget_;
-    QUndoStack stack_;
+    std::vector<std::unique_ptr<Step>> steps_;
+    std::size_t here_ = 0;  // steps_[0, here_) stand done
+    std::size_t saved_ = 0; // the place of the last save; none when it is gone
 };
 
 } // namespace dovra

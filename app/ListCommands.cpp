@@ -22,10 +22,10 @@ void refreshList(Program& program, const StatisticsFigures* wholeCollection) {
     const bool bySet = !setText.empty();
     const std::int32_t set = numberFromText(setText);
 
-    CapCollection& collection = program.collection;
-    // A refresh leaves the last record current, so that an add after it goes to the end; only a
-    // preview click between the two puts the new record elsewhere.
-    collection.selectLast();
+    const CapCollection& collection = program.collection;
+    // An add after a refresh goes to the end; only a preview click between the two puts the new
+    // record elsewhere.
+    program.previewed = -1;
     const auto count = static_cast<std::size_t>(collection.count());
     if (wholeCollection && !bySet && !byCountry && name.empty()) {
         // Every record shows, in collection order.
@@ -59,12 +59,17 @@ void handleFilterEvent(Program& program) {
     }
 }
 
-CapRecord* recordOfSelectedRow(Program& program) {
+std::int32_t positionOfSelectedRow(Program& program) {
     const int row = program.toolkit.selectedRow(Control::RecordList);
-    if (row < 0) {
-        return nullptr;
+    const std::int32_t position = row < 0 ? -1 : program.toolkit.rowData(Control::RecordList, row);
+    if (row >= 0) {
+        program.previewed = program.collection.recordAt(position) ? position : -1;
     }
-    return program.collection.selectAt(program.toolkit.rowData(Control::RecordList, row));
+    return program.collection.recordAt(position) ? position : -1;
+}
+
+const CapRecord* recordOfSelectedRow(Program& program) {
+    return program.collection.recordAt(positionOfSelectedRow(program));
 }
 
 } // namespace dovra

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
+
 namespace dovra {
 
 struct CapRecord;
@@ -8,8 +10,8 @@ struct Program;
 struct StatisticsFigures;
 
 // Rebuilds RecordList from the collection through the country, name and set-number filters,
-// then refreshes the statistics of the whole collection. No row is selected afterwards, and the
-// last record is current. A caller that has those statistics at hand, as an open does, passes
+// then refreshes the statistics of the whole collection. No row is selected afterwards, and an
+// add goes to the end. A caller that has those statistics at hand, as an open does, passes
 // them: with no filter set every record is a row, and no record need be read.
 void refreshList(Program& program, const StatisticsFigures* wholeCollection = nullptr);
 
@@ -17,7 +19,10 @@ void refreshList(Program& program, const StatisticsFigures* wholeCollection = nu
 // the events that piled up meanwhile are dropped, while the input behind them still arrives.
 void handleFilterEvent(Program& program);
 
-// The record the selected row shows, made current; none when no row is selected.
-CapRecord* recordOfSelectedRow(Program& program);
+// The position of the record the selected row shows, which the next add then goes behind; -1
+// when no row is selected.
+std::int32_t positionOfSelectedRow(Program& program);
+// The same record itself; none when no row is selected.
+const CapRecord* recordOfSelectedRow(Program& program);
 
 } // namespace dovra

@@ -27,7 +27,7 @@ void Overview::show() {
                          [this](const std::vector<std::int32_t>& positions, const QString& title) {
                              exportRecords(program_, positions, title);
                          });
-        program_.observer = this;
+        program_.collection.subscribe(window_.get());
     }
     window_->show();
     window_->raise();
@@ -35,22 +35,10 @@ void Overview::show() {
 }
 
 void Overview::discard() {
-    if (program_.observer == this) {
-        program_.observer = nullptr;
+    if (window_) {
+        program_.collection.unsubscribe(window_.get());
     }
     window_.reset();
-}
-
-void Overview::recordsInserted(std::int32_t position, std::int32_t count) {
-    window_->recordsInserted(position, count);
-}
-
-void Overview::recordsRemoved(std::int32_t position, std::int32_t count) {
-    window_->recordsRemoved(position, count);
-}
-
-void Overview::recordChanged(std::int32_t position) {
-    window_->recordChanged(position);
 }
 
 void setUpOverview(Program& program) {

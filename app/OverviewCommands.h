@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CollectionObserver.h"
-
 #include <cstdint>
 #include <memory>
 
@@ -13,12 +11,12 @@ class ViewMenu;
 struct Program;
 
 // The overview beside the main window: the menu "Ansicht" that opens it, and the window itself,
-// made when first opened. From then on it hears of every change to the collection, also while
-// closed, so that opening it again shows the counts at once.
-class Overview final : public CollectionObserver {
+// made when first opened. From then on the window hears of every change to the collection, also
+// while closed, so that opening it again shows the counts at once.
+class Overview final {
 public:
     explicit Overview(Program& program);
-    ~Overview() override;
+    ~Overview();
     Overview(const Overview&) = delete;
     Overview& operator=(const Overview&) = delete;
 
@@ -30,10 +28,6 @@ public:
     ViewMenu& menu() const { return *menu_; }
     // Null until first opened.
     OverviewWindow* window() const { return window_.get(); }
-
-    void recordsInserted(std::int32_t position, std::int32_t count) override;
-    void recordsRemoved(std::int32_t position, std::int32_t count) override;
-    void recordChanged(std::int32_t position) override;
 
 private:
     Program& program_;

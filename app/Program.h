@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace dovra {
 
@@ -25,14 +26,36 @@ struct SortState {
     std::int32_t column = -1;
 };
 
+struct Program;
+
+// What the program's changes act on: its collection, and CountryBox with the set of its texts.
+class ProgramStepTarget final : public StepTarget {
+public:
+    explicit ProgramStepTarget(Program& program) : program_(program) {}
+    CapCollection& collection() override;
+    int countryEntryCount() const override;
+    void appendCountries(const std::vector<std::string>& countries) override;
+    void removeCountries(int entry, const std::vector<std::string>& countries) noexcept override;
+
+private:
+    Program& program_;
+};
+
 // Everything the program keeps from start-up to shutdown. The commands share it; the main
 // routine owns it.
 struct Program {
     explicit Program(toolkit::Dialogs& dialogs) : toolkit(dialogs) {}
 
+    // Records added, deleted or edited since the last save: the history knows, as it knows
+    // where the last save stands among the changes.
+    bool modified() const { return history.modified(); }
+
     toolkit::Toolkit toolkit;
     CapCollection collection;
-    bool modified = false; // records added, deleted or edited since the last save
+    // The position of the record the preview showed last, behind which the next add goes; -1
+    // once a pass over the whole collection (a list refresh, a sort, a save, an open) has put
+    // the add's place at the end again.
+    std::int32_t previewed = -1;
     std::int32_t recordCount = 0;
     std::int32_t countryEntryCount = 0;
     SortState sort;
@@ -47,13 +70,12 @@ struct Program {
     // while it is open. Neither lets the history be used.
     bool noticeShown = false;
     bool editing = false;
-    // The views beside the main window that follow every change of the collection.
-    CollectionObserver* observer = nullptr;
     std::unique_ptr<EditMenu> editMenu;
     std::unique_ptr<ExportMenu> exportMenu;
     std::unique_ptr<Overview> overview; // the menu "Ansicht" and the window it opens
     // The changes that can be taken back; last, as its steps hold records of the collection.
-    History history{*this};
+    ProgramStepTarget stepTarget{*this};
+    History history{stepTarget};
 };
 
 } // namespace dovra

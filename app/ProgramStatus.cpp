@@ -26,7 +26,7 @@ void leaveNoticeMode(Program& program) {
 }
 
 void refreshStatistics(Program& program) {
-    program.collection.selectLast(); // as every pass over the whole collection leaves it
+    program.previewed = -1; // as every pass over the whole collection leaves it
     showStatistics(program, computeStatistics(program.collection));
 }
 

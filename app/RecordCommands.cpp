@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordCommands.h"
 
-#include "CollectionObserver.h"
+#include "ChangeSteps.h"
 #include "CommandTexts.h"
 #include "ListCommands.h"
 #include "Program.h"
 #include "ProgramStatus.h"
-#include "UndoSteps.h"
 #include "collection/NumberText.h"
-#include "collection/TotalNumbers.h"
 
-#include <new>
-#include <optional>
+#include <memory>
 
 namespace dovra {
 
@@ -28,28 +25,26 @@ void addRecord(Program& program) {
     toolkit::Toolkit& tk = program.toolkit;
     CapCollection& collection = program.collection;
     showStatus(program, texts::record::kCreating);
-    const std::int32_t totalNumber = collection.count() + 1;
-    program.history.beforeChange();
-    // Behind the current record: the last one, or the one just previewed.
-    CapRecord& record = collection.insertAfterCurrent();
-    const std::int32_t position = collection.currentPosition();
-    record.setSetNumber(numberFromText(tk.text(Control::SetNumberField)));
-    const std::string capNumber = tk.text(Control::CapNumberField);
-    record.setCapNumber(capNumber.empty() ? collection.countWithSetNumber(record.setNumber())
-                                          : numberFromText(capNumber));
-    record.setTotalNumber(totalNumber);
-    // The five texts in one go: one copy, no garbage.
+    // Behind the record the preview showed last, else at the end.
+    const std::int32_t position =
+        program.previewed >= 0 ? program.previewed + 1 : collection.count();
     CapFields typed;
+    typed.setNumber = numberFromText(tk.text(Control::SetNumberField));
+    const std::string capNumber = tk.text(Control::CapNumberField);
+    typed.capNumber = capNumber.empty() ? collection.countWithSetNumber(typed.setNumber) + 1
+                                        : numberFromText(capNumber);
+    typed.totalNumber = collection.count() + 1;
     typed.name = tk.text(Control::NameField);
     typed.country = tk.text(Control::CountryBox);
     typed.foundDate = tk.text(Control::FoundDatePicker);
     typed.damage = tk.text(Control::DamageEditor);
     typed.imagePath = tk.text(Control::ImagePathField);
-    record.setTexts(typed.texts());
-    program.history.record<AddStep>(collection, position);
-    reportInserted(program, position, 1);
+    if (!program.history.perform(
+            std::make_unique<AddStep>(collection, position, collection.makeDetached(typed)))) {
+        enterNoticeMode(program, texts::history::kNoMemory);
+        return;
+    }
     refreshList(program);
-    program.modified = true;
     showRecordCount(program);
     showStatus(program, texts::record::kCreated);
 }
@@ -64,30 +59,17 @@ void deleteRecord(Program& program) {
                                             texts::record::kDeleteQuestion.toString())) {
         return;
     }
-    if (!recordOfSelectedRow(program)) {
+    const std::int32_t position = positionOfSelectedRow(program);
+    if (position < 0) {
         return;
     }
-    CapCollection& collection = program.collection;
-    program.history.beforeChange();
-    const std::int32_t position = collection.currentPosition();
-    std::optional<TotalNumbers> totalsBefore;
-    try {
-        totalsBefore = TotalNumbers::of(collection);
-    } catch (const std::bad_alloc&) {
-        // Then the delete cannot be taken back, nor anything before it.
-        program.history.clear();
-    }
     // Kept aside rather than freed, so that the delete can be taken back.
-    const CapCollection::Detached deleted = collection.detachAt(position);
-    collection.renumberTotals();
-    if (!totalsBefore || !program.history.record<DeleteStep>(collection, position, deleted,
-                                                             std::move(*totalsBefore))) {
-        collection.release(deleted);
+    if (!program.history.perform(std::make_unique<DeleteStep>(program.collection, position))) {
+        enterNoticeMode(program, texts::history::kNoMemory);
+        return;
     }
-    reportRemoved(program, position, 1);
     refreshList(program);
     showRecordCount(program);
-    program.modified = true;
     showStatus(program, texts::record::kDeleted);
 }
 

@@ -10,7 +10,6 @@
 #include "ui/toolkit/Text.h"
 
 #include <QObject>
-#include <QUndoStack>
 
 namespace dovra {
 
@@ -20,13 +19,12 @@ bool historyUsable(const Program& program) {
     return !program.noticeShown && !program.editing;
 }
 
-// After a step: the list with the filters as they stand, the statistics with it, the record
-// count, and whether the records now differ from the file last saved.
+// After a step: the list with the filters as they stand, the statistics with it, and the record
+// count.
 void showStep(Program& program, const QString& stepName, std::string_view done) {
     refreshList(program);
     program.recordCount = program.collection.count();
     program.toolkit.setText(Control::TotalNumberField, textFromNumber(program.recordCount));
-    program.modified = program.history.changedSinceSave();
     showStatus(program, stepName.toStdString() + std::string(done));
 }
 
@@ -56,12 +54,7 @@ void setUpUndo(Program& program) {
                      [&program] { undoChange(program); });
     QObject::connect(program.editMenu.get(), &EditMenu::redoRequested, program.editMenu.get(),
                      [&program] { redoChange(program); });
-    const QUndoStack* stack = &program.history.stack();
-    QObject::connect(stack, &QUndoStack::indexChanged, program.editMenu.get(),
-                     [&program] { updateUndoMenu(program); });
-    QObject::connect(stack, &QUndoStack::canUndoChanged, program.editMenu.get(),
-                     [&program] { updateUndoMenu(program); });
-    QObject::connect(stack, &QUndoStack::canRedoChanged, program.editMenu.get(),
+    QObject::connect(&program.history, &History::changed, program.editMenu.get(),
                      [&program] { updateUndoMenu(program); });
     updateUndoMenu(program);
 }

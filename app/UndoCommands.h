@@ -12,7 +12,7 @@ void setUpUndo(Program& program);
 void updateUndoMenu(Program& program);
 
 // Takes the last change back, or brings the last one taken back back again: the list follows
-// with the filters as they stand, then the statistics, the record count and the modified flag.
+// with the filters as they stand, then the statistics and the record count.
 void undoChange(Program& program);
 void redoChange(Program& program);
 

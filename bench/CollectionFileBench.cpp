@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and reading a collection of a million caps, the size a long-time collector reaches.
-#include "collection/CollectionWriter.h"
 #include "collection/CollectionReader.h"
+#include "collection/CollectionWriter.h"
 #include "collection/RecordLineScanner.h"
 #include "reference/LineSplitter.h"
 #include "reference/RecordLines.h"
@@ -30,7 +30,7 @@ CapCollection& bigCollection() {
                                                       "Tschechien", ""};
         CapCollection c;
         for (std::int32_t i = 0; i < recordCount; ++i) {
-            CapRecord& r = c.insertAfterCurrent();
+            CapRecord& r = c.insertForBuilding(i);
             r.setSetNumber(i / 40 + 1);
             r.setCapNumber(i % 40 + 1);
             r.setTotalNumber(i + 1);

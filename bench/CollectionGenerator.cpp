@@ -244,7 +244,6 @@ std::string picturePathFor(std::int32_t totalNumber) {
 void generateCollection(CapCollection& collection, std::int32_t count, std::uint32_t seed) {
     const Words words;
     Random random(seed);
-    collection.selectAt(collection.count() - 1); // none when empty: the first goes to the front
     Set set;
     std::int32_t capNumber = 0;
     for (std::int32_t total = 1; total <= count; ++total) {
@@ -252,7 +251,7 @@ void generateCollection(CapCollection& collection, std::int32_t count, std::uint
             set = newSet(random, words, set.number + 1);
             capNumber = 0;
         }
-        CapRecord& record = collection.insertAfterCurrent();
+        CapRecord& record = collection.insertForBuilding(collection.count());
         record.setSetNumber(set.number);
         record.setCapNumber(++capNumber);
         record.setTotalNumber(total);
@@ -272,7 +271,7 @@ bool writeGeneratedFile(const std::string& file, std::int32_t records,
     generateCollection(collection, records, 1);
     const std::int32_t shown = std::min<std::int32_t>(records, std::ssize(imagePaths));
     for (std::int32_t i = 0; i < shown; ++i) {
-        collection.selectAt(i)->setImagePath(imagePaths[i]);
+        collection.recordForBuilding(i)->setImagePath(imagePaths[i]);
     }
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) {

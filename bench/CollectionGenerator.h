@@ -19,7 +19,7 @@ inline constexpr std::string_view rareNameFragment = "Kloster";
 // 20 to 60 caps numbered 1, 2, ... within the set and sharing a country and mostly a brewery,
 // running totalNumbers 1..count, German and foreign brewery names with umlauts, dd.mm.yyyy
 // dates, a damage text on about a third (some with a CR LF inside) and a picture path per cap.
-// Texts are Windows-1252. The last record appended is current afterwards.
+// Texts are Windows-1252. Nobody hears of them: the collection is one being built.
 void generateCollection(CapCollection& collection, std::int32_t count, std::uint32_t seed);
 
 // Writes such a collection of that many records (seed 1) as a collection file; record i shows

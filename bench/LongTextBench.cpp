@@ -130,5 +130,5 @@ int main(int argc, char** argv) {
                     QTest::mouseClick(app.toolkit().widget(Control::EditButton), Qt::LeftButton);
                     app.handlePending();
                 }));
-    return app.program().modified ? 1 : 0;
+    return app.program().modified() ? 1 : 0;
 }

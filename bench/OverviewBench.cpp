@@ -24,7 +24,7 @@ CapCollection& generated(bool distinctNames) {
         CapCollection collection;
         bench::generateCollection(collection, capCount, 1);
         for (std::int32_t p = 0; p < collection.count(); ++p) {
-            CapRecord& record = *collection.selectAt(p);
+            CapRecord& record = *collection.recordForBuilding(p);
             record.setName(std::string(record.name()) + ' ' + std::to_string(p));
         }
         collection.compactTexts();
@@ -48,14 +48,12 @@ void FollowAddAndDelete(benchmark::State& state) {
     CollectionOverview overview(collection);
     const std::int32_t middle = collection.count() / 2;
     for (auto _ : state) {
-        collection.selectAt(middle - 1);
-        CapRecord& record = collection.insertAfterCurrent();
+        CapRecord& record = collection.insertForBuilding(middle);
         record.setName("Pils");
         record.setCountry("Deutschland");
         record.setFoundDate("01.01.2000");
         overview.inserted(middle, 1);
-        collection.selectAt(middle);
-        collection.deleteCurrent();
+        collection.removeAt(middle);
         overview.removed(middle, 1);
     }
 }

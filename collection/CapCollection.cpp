@@ -1,42 +1,90 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CapCollection.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 
 namespace dovra {
 
 CapCollection::CapCollection(LargeVector<std::uint32_t> order, RecordStore records)
-    : order_(std::move(order)), current_(static_cast<std::ptrdiff_t>(order_.size()) - 1),
-      store_(std::move(records)) {}
+    : order_(std::move(order)), store_(std::move(records)) {}
 
-CapRecord& CapCollection::insertAfterCurrent() {
-    const std::ptrdiff_t at = current_ + 1; // the front when nothing is current
-    roomForOneMore(order_);                 // so that no record is made for nothing
+void CapCollection::subscribe(CollectionListener* listener) {
+    listeners_.push_back(listener);
+}
+
+void CapCollection::unsubscribe(CollectionListener* listener) noexcept {
+    std::erase(listeners_, listener);
+}
+
+void CapCollection::announceInserted(std::span<const PositionRange> ranges) const {
+    for (CollectionListener* listener : listeners_) {
+        listener->recordsInserted(ranges);
+    }
+}
+
+void CapCollection::announceRemoved(std::span<const PositionRange> ranges) const {
+    for (CollectionListener* listener : listeners_) {
+        listener->recordsRemoved(ranges);
+    }
+}
+
+void CapCollection::announceChanged(PositionRange range) const {
+    for (CollectionListener* listener : listeners_) {
+        listener->recordsChanged(range);
+    }
+}
+
+void CapCollection::announceTotalNumbers() const {
+    for (CollectionListener* listener : listeners_) {
+        listener->totalNumbersChanged();
+    }
+}
+
+std::array<PositionRange, 2> CapCollection::openedRanges(const Taken& taken) {
+    return {PositionRange{0, 1}, PositionRange{taken.countBefore + 1, taken.count - 1}};
+}
+
+CapRecord& CapCollection::insertForBuilding(std::int32_t position) {
+    roomForOneMore(order_); // so that no record is made for nothing
     const std::uint32_t id = store_.newRecord();
-    order_.insert(order_.begin() + at, id);
-    current_ = at;
+    order_.insert(order_.begin() + position, id);
     return store_.record(id);
 }
 
-CapRecord* CapCollection::selectAt(std::int32_t position) {
-    if (position < 0 || position >= count()) {
-        current_ = -1;
-        return nullptr;
+bool CapCollection::assign(std::int32_t position, const CapFields& fields) {
+    CapRecord* record = recordForBuilding(position);
+    if (!record) {
+        return false;
     }
-    current_ = position;
-    return &store_.record(order_[static_cast<std::size_t>(current_)]);
+    record->assign(fields);
+    announceChanged({position, 1});
+    return true;
 }
 
-void CapCollection::deleteCurrent() {
-    if (current_ < 0) {
+CapCollection::Detached CapCollection::makeDetached(const CapFields& fields) {
+    const std::uint32_t id = store_.newRecord();
+    try {
+        store_.record(id).assign(fields);
+    } catch (const std::bad_alloc&) {
+        Detached made(id);
+        release(made);
+        throw;
+    }
+    return Detached(id);
+}
+
+void CapCollection::removeAt(std::int32_t position) {
+    if (position < 0 || position >= count()) {
         return;
     }
     store_.makeRoomToFree();
-    const std::uint32_t id = order_[static_cast<std::size_t>(current_)];
-    order_.erase(order_.begin() + current_);
+    const std::uint32_t id = order_[static_cast<std::size_t>(position)];
+    order_.erase(order_.begin() + position);
     store_.free(id); // the empty record waits for the next insert
-    --current_;      // the record before becomes current; none when the first one went
+    const PositionRange removed{position, 1};
+    announceRemoved({&removed, 1});
 }
 
 CapCollection::Taken CapCollection::takeLoaded(CapCollection&& loaded) {
@@ -70,7 +118,8 @@ CapCollection::Taken CapCollection::takeLoaded(CapCollection&& loaded) {
     }
     store_.take(std::move(loaded.store_));
     loaded = CapCollection();
-    current_ = static_cast<std::ptrdiff_t>(order_.size()) - 1;
+    taken.count = count() - taken.countBefore;
+    announceInserted(openedRanges(taken));
     return taken;
 }
 
@@ -81,7 +130,7 @@ void CapCollection::giveBack(const Taken& taken) {
     order_.erase(order_.begin());
     order_.resize(static_cast<std::size_t>(taken.countBefore));
     store_.giveBack(taken.storeBefore);
-    current_ = static_cast<std::ptrdiff_t>(order_.size()) - 1;
+    announceRemoved(openedRanges(taken));
 }
 
 CapCollection::Detached CapCollection::detachAt(std::int32_t position) {
@@ -91,24 +140,26 @@ CapCollection::Detached CapCollection::detachAt(std::int32_t position) {
     const auto at = static_cast<std::size_t>(position);
     const std::uint32_t id = order_[at];
     order_.erase(order_.begin() + position);
-    current_ = position - 1;
+    const PositionRange removed{position, 1};
+    announceRemoved({&removed, 1});
     return Detached(id);
 }
 
-CapRecord& CapCollection::attachAt(std::int32_t position, Detached record) {
+void CapCollection::attachAt(std::int32_t position, Detached& record) {
     roomForOneMore(order_);
-    order_.insert(order_.begin() + position, record.id_);
-    current_ = position;
-    return store_.record(record.id_);
+    order_.insert(order_.begin() + position, std::exchange(record.id_, Detached::none));
+    const PositionRange inserted{position, 1};
+    announceInserted({&inserted, 1});
 }
 
-void CapCollection::release(Detached record) noexcept {
+void CapCollection::release(Detached& record) noexcept {
     if (!record || !store_.holds(record.id_)) {
+        record.id_ = Detached::none;
         return;
     }
     try {
         store_.makeRoomToFree();
-        store_.free(record.id_);
+        store_.free(std::exchange(record.id_, Detached::none));
     } catch (const std::bad_alloc&) {
         // Then it is never handed out again; the program goes on without its sixteen bytes.
     }
@@ -119,8 +170,8 @@ CapCollection::TakenBack CapCollection::takeBack(const Taken& taken) {
     if (taken.count > 0) {
         order_.erase(order_.begin()); // its first record went to the front, the others to the end
         order_.resize(static_cast<std::size_t>(taken.countBefore));
+        announceRemoved(openedRanges(taken));
     }
-    current_ = static_cast<std::ptrdiff_t>(order_.size()) - 1;
     return records;
 }
 
@@ -139,8 +190,8 @@ void CapCollection::bringBack(const Taken& taken, TakenBack&& records) {
         for (std::int32_t k = 1; k < taken.count; ++k) {
             order_.push_back(idOf(k));
         }
+        announceInserted(openedRanges(taken));
     }
-    current_ = static_cast<std::ptrdiff_t>(order_.size()) - 1;
 }
 
 std::int32_t CapCollection::countWithSetNumber(std::int32_t setNumber) const {
@@ -214,6 +265,7 @@ void CapCollection::renumberTotals() {
     for (const std::uint32_t id : order_) {
         store_.record(id).setTotalNumber(++number);
     }
+    announceTotalNumbers();
 }
 
 } // namespace dovra

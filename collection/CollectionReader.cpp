@@ -75,14 +75,20 @@ void readLines(int descriptor, std::uint64_t size, std::size_t blockSize, Record
 
 } // namespace
 
+CapCollection readCollectionAside(int descriptor, std::uint64_t size,
+                                  const CollectionReadCallbacks& callbacks,
+                                  const CollectionReadOptions& options) {
+    CollectionLoader loader(size);
+    RecordMaker maker(loader, callbacks);
+    readLines(descriptor, size, std::max<std::size_t>(options.blockSize, 1), maker);
+    return loader.finish();
+}
+
 CapCollection::Taken readCollectionFile(int descriptor, std::uint64_t size,
                                         CapCollection& collection,
                                         const CollectionReadCallbacks& callbacks,
                                         const CollectionReadOptions& options) {
-    CollectionLoader loader(size);
-    RecordMaker maker(loader, callbacks);
-    readLines(descriptor, size, std::max<std::size_t>(options.blockSize, 1), maker);
-    return collection.takeLoaded(loader.finish());
+    return collection.takeLoaded(readCollectionAside(descriptor, size, callbacks, options));
 }
 
 } // namespace dovra

@@ -29,11 +29,15 @@ struct CollectionReadOptions {
 };
 
 // Reads the collection file open at `descriptor`, up to `size` bytes (a file that grows
-// meanwhile is not followed; a read error counts as the end), into a collection of its own and
-// joins it to `collection` by takeLoaded: the first record in front, the others at the end, the
-// last one current. Throws std::bad_alloc (or whatever a callback throws) with `collection`
-// unchanged, so a file too large for the memory costs no record. What the callbacks did is the
-// caller's to undo.
+// meanwhile is not followed; a read error counts as the end), into a collection of its own, for
+// CapCollection::takeLoaded to join. Throws std::bad_alloc (or whatever a callback throws).
+CapCollection readCollectionAside(int descriptor, std::uint64_t size,
+                                  const CollectionReadCallbacks& callbacks,
+                                  const CollectionReadOptions& options = {});
+
+// The same, joined to `collection` by takeLoaded: the first record in front, the others at the
+// end. Throws std::bad_alloc (or whatever a callback throws) with `collection` unchanged, so a
+// file too large for the memory costs no record.
 CapCollection::Taken readCollectionFile(int descriptor, std::uint64_t size,
                                         CapCollection& collection,
                                         const CollectionReadCallbacks& callbacks,

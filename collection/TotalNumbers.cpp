@@ -26,10 +26,15 @@ TotalNumbers TotalNumbers::of(const CapCollection& collection) {
 }
 
 void TotalNumbers::restore(CapCollection& collection) const {
+    put(collection);
+    collection.announceTotalNumbers();
+}
+
+void TotalNumbers::put(CapCollection& collection) const {
     std::int32_t position = 0;
     for (const Run& run : runs_) {
         for (std::int32_t i = 0; i < run.length; ++i, ++position) {
-            CapRecord* record = collection.recordAt(position);
+            CapRecord* record = collection.recordForBuilding(position);
             if (!record) {
                 return;
             }

@@ -24,6 +24,8 @@ public:
     std::size_t bytes() const { return runs_.capacity() * sizeof(Run); }
 
 private:
+    void put(CapCollection& collection) const;
+
     struct Run {
         std::int32_t first;
         std::int32_t length;

@@ -109,10 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The collection's own store must hold exactly what a plain record holds, line for line.
     dovra::CapCollection stored;
     for (const std::string& line : whole.lines) {
-        dovra::reference::readRecordLine(line, stored.insertAfterCurrent());
+        dovra::reference::readRecordLine(line, stored.insertForBuilding(stored.count()));
     }
     for (std::size_t i = 0; i < read.size(); ++i) {
-        if (!sameFields(stored.selectAt(static_cast<std::int32_t>(i))->fields(), read[i])) {
+        if (!sameFields(stored.recordAt(static_cast<std::int32_t>(i))->fields(), read[i])) {
             std::abort();
         }
     }

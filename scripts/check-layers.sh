@@ -61,6 +61,31 @@ if grep -nE 'reserve|expectTextBytesPerBlock|fillingBlock|orderRoom|reserveNextB
     failed=1
 fi
 
+# The collection has no current record: where an add goes is the command's to say.
+if grep -nE '\<current_?\>|currentPosition' collection/CapCollection.h >&2; then
+    echo "collection/CapCollection.h keeps a current record (the lines above)" >&2
+    failed=1
+fi
+
+# A change acts through what a step is given, never on the whole program.
+if grep -nE 'Program *&|struct Program' app/Steps.h app/ChangeSteps.h app/History.h >&2; then
+    echo "the step interface names the program (the lines above): a step acts on its target" >&2
+    failed=1
+fi
+
+# Views hear of changes from the collection itself: nobody reports one by hand, and the program
+# builds no collection by the calls that tell nobody.
+if grep -nE '\<report(Inserted|Removed|Changed|Opened|OpenTakenBack)\>|(recordsInserted|recordsRemoved|recordsChanged|totalNumbersChanged) *\(' \
+    app/*.h app/*.cpp ui/*.cpp ui/toolkit/*.cpp collection/*.cpp 2>/dev/null |
+    grep -vE '^collection/CapCollection\.cpp:[0-9]+: *listener->|^[^:]+:[0-9]+:void [A-Za-z]+::' >&2; then
+    echo "the lines above report a change by hand: the collection announces its own" >&2
+    failed=1
+fi
+if grep -nE 'ForBuilding *\(' app/*.h app/*.cpp ui/*.h ui/*.cpp ui/toolkit/*.cpp >&2; then
+    echo "the lines above change records unannounced" >&2
+    failed=1
+fi
+
 # One line scanner: under collection/ only RecordLineScanner cuts a file's bytes into lines. The
 # plain splitter that tests check it against lives in tests/support/reference and stays there.
 if grep -n 'LineSplitter' collection/*.h collection/*.cpp 2>/dev/null; then

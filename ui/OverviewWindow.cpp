@@ -234,30 +234,37 @@ void OverviewWindow::setCollection(const CapCollection* collection) {
     changed();
 }
 
-void OverviewWindow::recordsInserted(std::int32_t position, std::int32_t count) {
+void OverviewWindow::recordsInserted(std::span<const PositionRange> ranges) {
     if (overview_) {
-        overview_->inserted(position, count);
+        // Ascending, each as it stands after the whole change: the lower ones are in place when
+        // a higher one comes in.
+        for (const PositionRange& range : ranges) {
+            if (range.count > 0) {
+                overview_->inserted(range.position, range.count);
+            }
+        }
         changed();
     }
 }
 
-void OverviewWindow::recordsRemoved(std::int32_t position, std::int32_t count) {
+void OverviewWindow::recordsRemoved(std::span<const PositionRange> ranges) {
     if (overview_) {
-        overview_->removed(position, count);
+        // Ascending, each as it stood before the change: the highest goes first, so that the
+        // lower ones still stand where they were.
+        for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+            if (range->count > 0) {
+                overview_->removed(range->position, range->count);
+            }
+        }
         changed();
     }
 }
 
-void OverviewWindow::recordChanged(std::int32_t position) {
+void OverviewWindow::recordsChanged(PositionRange range) {
     if (overview_) {
-        overview_->changed(position);
-        changed();
-    }
-}
-
-void OverviewWindow::recount() {
-    if (overview_) {
-        overview_->rebuild();
+        for (std::int32_t i = 0; i < range.count; ++i) {
+            overview_->changed(range.position + i);
+        }
         changed();
     }
 }
@@ -266,15 +273,8 @@ const DoublesList& OverviewWindow::doubles() const {
     return doublesModel_->doubles();
 }
 
-// One change can come as several reports (an open: its first record, then the others), and
-// between them the counts stand for a collection that never was: positions in them may lie past
-// the end. The tables wait for the report that makes the counts whole again.
-bool OverviewWindow::countsWhole() const {
-    return !overview_ || overview_->recordCount() == collection_->count();
-}
-
 void OverviewWindow::changed() {
-    if (isVisible() && countsWhole()) {
+    if (isVisible()) {
         refresh();
     } else {
         stale_ = true;
@@ -283,7 +283,7 @@ void OverviewWindow::changed() {
 
 void OverviewWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (stale_ && countsWhole()) {
+    if (stale_) {
         refresh();
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "collection/CollectionListener.h"
 #include "collection/CollectionOverview.h"
 
 #include <QWidget>
@@ -26,29 +27,24 @@ class Dialogs;
 }
 
 // "Dovra – Übersicht": the collection in charts and tables, caps per country and per find year,
-// and the doubles a collector can trade. It blocks no other window and follows the collection:
-// the program reports each change through the calls below, right after making it and before
-// the event loop runs again, since the tables read the records they show when they paint.
-// Each report costs a few hashes and, while the window is shown, a refresh of its tables and
-// charts; while it is hidden the refresh waits until it is shown again.
-class OverviewWindow : public QWidget {
+// and the doubles a collector can trade. It blocks no other window and follows the collection
+// as a listener of it: it hears of each change right after it is made and before the event loop
+// runs again, since the tables read the records they show when they paint. Each change costs a
+// few hashes and, while the window is shown, a refresh of its tables and charts; while it is
+// hidden the refresh waits until it is shown again.
+class OverviewWindow : public QWidget, public CollectionListener {
     Q_OBJECT
 public:
     // The save dialog for the charts' pictures is asked through `dialogs`.
     explicit OverviewWindow(toolkit::Dialogs& dialogs, QWidget* parent = nullptr);
     ~OverviewWindow() override;
 
-    // The collection shown from now on, counted afresh; null shows nothing.
+    // The collection shown from now on, counted afresh; null shows nothing. The caller makes
+    // the window a listener of it.
     void setCollection(const CapCollection* collection);
-    // The records now at [position, position + count) came in there: an add, an open (whose
-    // first record goes to the front and the others to the end: two reports), an undo.
-    void recordsInserted(std::int32_t position, std::int32_t count);
-    // The records that stood at [position, position + count) are gone.
-    void recordsRemoved(std::int32_t position, std::int32_t count);
-    // The record at the position holds other values than before.
-    void recordChanged(std::int32_t position);
-    // Anything else: counts the whole collection afresh.
-    void recount();
+    void recordsInserted(std::span<const PositionRange> ranges) override;
+    void recordsRemoved(std::span<const PositionRange> ranges) override;
+    void recordsChanged(PositionRange range) override;
 
     // The counts, null without a collection.
     const CollectionOverview* overview() const { return overview_.get(); }
@@ -84,8 +80,7 @@ private:
     QWidget* makeCountsTab(CountChart* chart, QTableView* table, QPushButton* save);
     QWidget* makeDoublesTab();
     void nameControls();
-    bool countsWhole() const;
-    void changed(); // after each report
+    void changed(); // after each change of the collection
     void refresh();
     void refreshCountries();
     void refreshYears();

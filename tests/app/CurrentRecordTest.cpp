@@ -39,7 +39,7 @@ public:
     void previewB() {
         clickRow(1);
         ASSERT_EQ(app->toolkit().selectedRow(Control::RecordList), 1);
-        ASSERT_EQ(app->program().collection.currentPosition(), 1);
+        ASSERT_EQ(app->program().previewed, 1);
     }
     void add() {
         click(Control::AddButton);

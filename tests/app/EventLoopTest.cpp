@@ -60,7 +60,7 @@ TEST_F(EventLoopTest, EventsOfControlsWithoutAHandlerChangeNothing) {
     EXPECT_EQ(text(Control::StatusText), status);
     EXPECT_EQ(shownNames(), rowsBefore);
     EXPECT_EQ(app->program().collection.count(), 2);
-    EXPECT_FALSE(app->program().modified);
+    EXPECT_FALSE(app->program().modified());
     EXPECT_EQ(text(Control::CapNumberField), "5") << "the input itself arrived";
 }
 

@@ -108,7 +108,7 @@ protected:
     }
     // Sets a record's damage text as the edit window would keep it: bytes as typed, breaks too.
     void setDamage(std::int32_t position, const std::string& windows1252) {
-        app->program().collection.recordAt(position)->setDamage(windows1252);
+        app->program().collection.recordForBuilding(position)->setDamage(windows1252);
     }
     bool inNoticeMode() { return !widget(Control::AddButton)->isEnabled(); }
     QStringList filesInFolder() {
@@ -179,22 +179,22 @@ TEST_F(ExportTest, TheCsvTableHoldsTheShownRowsFieldByField) {
         upper += static_cast<char>(byte);
     }
     setDamage(0, "Kratzer; Delle\r\nzweite \"Zeile\"\r\n" + upper);
-    app->program().collection.recordAt(4)->setName("Pils " + upper);
-    app->program().collection.recordAt(3)->setImagePath("b;c.png");
+    app->program().collection.recordForBuilding(4)->setName("Pils " + upper);
+    app->program().collection.recordForBuilding(3)->setImagePath("b;c.png");
     replaceText(Control::NameField, QStringLiteral("Pils"));
     replaceText(Control::SetNumberField, QStringLiteral("2"));
     EXPECT_TRUE(pump());
     clickColumnTitle(1); // by KNR, descending
     const std::vector<std::int32_t> shown = rowData();
     ASSERT_EQ(shown, (std::vector<std::int32_t>{4, 3, 0}));
-    app->program().modified = false;
-    const int undoSteps = app->program().history.stack().count();
+    app->program().history.markSaved();
+    const int undoSteps = app->program().history.count();
 
     exportTo(path("liste.csv"), 0);
 
     EXPECT_EQ(text(Control::StatusText), "Export abgeschlossen.\r\nBereit.");
-    EXPECT_FALSE(app->program().modified);
-    EXPECT_EQ(app->program().history.stack().count(), undoSteps) << "an export is no step";
+    EXPECT_FALSE(app->program().modified());
+    EXPECT_EQ(app->program().history.count(), undoSteps) << "an export is no step";
     EXPECT_EQ(widget<QProgressBar>(Control::ProgressBar)->value(), 0);
     const std::string bytes = readFile(path("liste.csv"));
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");

@@ -24,13 +24,12 @@ protected:
 
     // The collection's names in collection order, in UTF-8.
     std::string collectionNames() {
-        CapCollection& collection = app->program().collection;
+        const CapCollection& collection = app->program().collection;
         std::string names;
         for (std::int32_t i = 0; i < collection.count(); ++i) {
             names +=
-                (i ? "," : "") + toolkit::toQString(collection.selectAt(i)->name()).toStdString();
+                (i ? "," : "") + toolkit::toQString(collection.recordAt(i)->name()).toStdString();
         }
-        collection.selectAt(collection.count() - 1);
         return names;
     }
     std::vector<std::string> countryEntries() {
@@ -53,7 +52,7 @@ TEST_F(FileCommandsTest, OpeningAddsTheFileFirstRecordInFrontAndTheOthersAtTheEn
     int highestProgress = 0;
     QObject::connect(widget<QProgressBar>(Control::ProgressBar), &QProgressBar::valueChanged,
                      [&](int value) { highestProgress = std::max(highestProgress, value); });
-    app->program().modified = false;
+    app->program().history.markSaved();
 
     openFile(path("a.csv"));
 
@@ -65,14 +64,14 @@ TEST_F(FileCommandsTest, OpeningAddsTheFileFirstRecordInFrontAndTheOthersAtTheEn
     EXPECT_EQ(widget<QProgressBar>(Control::ProgressBar)->value(), 0);
     EXPECT_EQ(text(Control::StatusText), "Datei ge\xF6"
                                          "ffnet.\r\nBereit.");
-    EXPECT_FALSE(app->program().modified) << "opening changes no flag";
+    EXPECT_FALSE(app->program().modified()) << "opening changes no flag";
     EXPECT_EQ(text(Control::TotalNumberField), "1") << "nor TotalNumberField";
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"A", "X", "Y", "B", "C"}));
     EXPECT_EQ(text(Control::StatisticsLine1), "Gesamtanzahl: 5");
     EXPECT_EQ(text(Control::StatisticsLine2), cp("Anzahl Länder: 3"));
     EXPECT_EQ(text(Control::CountryBox), "<alle>") << "the selection stays";
 
-    CapRecord* a = app->program().collection.selectAt(0);
+    const CapRecord* a = app->program().collection.recordAt(0);
     EXPECT_EQ(a->totalNumber(), 7) << "no renumbering";
     EXPECT_EQ(a->foundDate(), "01.01.2001");
     EXPECT_EQ(a->imagePath(), "a.png");
@@ -109,13 +108,12 @@ TEST_F(FileCommandsTest, AfterAnOpenListAndStatisticsAreThoseOfARefresh) {
         ASSERT_TRUE(pump());
         openFile(path("a.csv"));
         const std::vector<std::string> afterOpen = shown();
-        const std::int32_t current = app->program().collection.currentPosition();
+        const std::int32_t current = app->program().previewed;
         replaceText(Control::NameField, QStringLiteral("x"));
         replaceText(Control::NameField, filter);
         ASSERT_TRUE(pump());
         EXPECT_EQ(afterOpen, shown());
-        EXPECT_EQ(current, app->program().collection.currentPosition())
-            << "the last record current, as after a walk";
+        EXPECT_EQ(current, app->program().previewed) << "the last record current, as after a walk";
         EXPECT_EQ(shownNames().size(), filter.isEmpty() ? 5u : 6u);
     }
     EXPECT_EQ(text(Control::StatisticsLine1), "Gesamtanzahl: 10");
@@ -165,17 +163,17 @@ TEST_F(FileCommandsTest, ReadingRulesReachTheWindow) {
     openFile(path("r.csv"));
     EXPECT_EQ(collectionNames(), "A,,,B,C");
     CapCollection& c = app->program().collection;
-    const CapRecord* b = c.selectAt(3);
+    const CapRecord* b = c.recordAt(3);
     EXPECT_EQ((std::vector<std::int32_t>{b->setNumber(), b->capNumber(), b->totalNumber()}),
               (std::vector<std::int32_t>{7, 8, 9}));
     EXPECT_EQ(b->foundDate(), "d");
     EXPECT_EQ(b->country(), "Land");
     EXPECT_EQ(b->imagePath(), "y") << "fields past the eighth are ignored";
-    const CapRecord* shortLine = c.selectAt(1);
+    const CapRecord* shortLine = c.recordAt(1);
     EXPECT_EQ(shortLine->setNumber(), 4);
     EXPECT_EQ(shortLine->capNumber(), 5);
     EXPECT_EQ(shortLine->totalNumber(), 0);
-    EXPECT_EQ(c.selectAt(2)->fields(), CapFields{}) << "an empty line is an empty record";
+    EXPECT_EQ(c.recordAt(2)->fields(), CapFields{}) << "an empty line is an empty record";
     EXPECT_EQ(countryEntries(), (std::vector<std::string>{"<alle>", "", "Land"}))
         << "the empty country is an entry too";
 }
@@ -183,7 +181,7 @@ TEST_F(FileCommandsTest, ReadingRulesReachTheWindow) {
 TEST_F(FileCommandsTest, SavingWritesTheExactBytesAndReplacesTheFile) {
     addRecords({"12;3;40;Pils;05.04.2008;Belgien;;C:\\Bilder\\pils.png",
                 "-1;0;2;Bräu;;Österreich;Delle;"});
-    app->program().modified = true;
+    app->program().history.forgetSaved();
     writeFile(path("alt.csv"), std::string(5000, 'x'));
 
     saveFile(path("alt.csv"));
@@ -191,7 +189,7 @@ TEST_F(FileCommandsTest, SavingWritesTheExactBytesAndReplacesTheFile) {
     EXPECT_EQ(readFile(path("alt.csv")),
               cp("12;3;40;Pils;05.04.2008;Belgien;;C:\\Bilder\\pils.png\r\n"
                  "-1;0;2;Bräu;;Österreich;Delle;\r\n"));
-    EXPECT_FALSE(app->program().modified);
+    EXPECT_FALSE(app->program().modified());
     EXPECT_EQ(text(Control::StatusText), "Datei gespeichert.\r\nBereit.");
     EXPECT_EQ(readFile(path("alt.csv~")), std::string(5000, 'x')) << "the old file as backup";
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
@@ -222,11 +220,11 @@ TEST_F(FileCommandsTest, SavingFailsWithANoticeAndKeepsTheFlag) {
                                path("fehlt/x.csv")};
     for (const QString& target : failing) {
         SCOPED_TRACE(target.toStdString());
-        app->program().modified = true;
+        app->program().history.forgetSaved();
         saveFile(target);
         EXPECT_TRUE(inNoticeMode());
         EXPECT_EQ(text(Control::StatusText), "Die Datei konnte nicht korrekt gespeichert werden.");
-        EXPECT_TRUE(app->program().modified);
+        EXPECT_TRUE(app->program().modified());
         click(Control::OkButton);
         pump();
     }
@@ -241,14 +239,14 @@ TEST_F(FileCommandsTest, AWriteErrorLeavesTheOldFileWholeAndIsReported) {
     addRecords(records);
     const std::string old = "alt;alt\r\n";
     writeFile(path("sammlung.csv"), old);
-    app->program().modified = true;
+    app->program().history.forgetSaved();
     {
         FileSizeLimit limit(1000);
         saveFile(path("sammlung.csv"));
     }
     EXPECT_TRUE(inNoticeMode());
     EXPECT_EQ(text(Control::StatusText), "Die Datei konnte nicht korrekt gespeichert werden.");
-    EXPECT_TRUE(app->program().modified);
+    EXPECT_TRUE(app->program().modified());
     EXPECT_EQ(readFile(path("sammlung.csv")), old);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"sammlung.csv"});
 }
@@ -264,14 +262,14 @@ TEST_F(FileCommandsTest, AFileSizeLimitGivesTheNoticeAndTheProgramGoesOn) {
     }
     addRecords(records);
     if (!childFolder.isEmpty()) {
-        app->program().modified = true;
+        app->program().history.forgetSaved();
         std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{1000, 1000};
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
         saveFile(QString::fromLocal8Bit(childFolder) + QStringLiteral("/sammlung.csv"));
         EXPECT_TRUE(inNoticeMode());
         EXPECT_EQ(text(Control::StatusText), "Die Datei konnte nicht korrekt gespeichert werden.");
-        EXPECT_TRUE(app->program().modified);
+        EXPECT_TRUE(app->program().modified());
         click(Control::OkButton);
         EXPECT_TRUE(pump());
         EXPECT_FALSE(inNoticeMode()) << "the program takes input again";
@@ -329,7 +327,7 @@ TEST_F(FileCommandsTest, AFileOrFolderThatMayNotBeWrittenFailsWithANotice) {
             << "chattr +i is not possible here (it needs root on a file system that has it)";
     }
     addRecords({"2;2;2;B;;;;"});
-    app->program().modified = true;
+    app->program().history.forgetSaved();
 
     openFile(path("fest.csv")); // reading asks for no write access
     EXPECT_FALSE(inNoticeMode());
@@ -340,7 +338,7 @@ TEST_F(FileCommandsTest, AFileOrFolderThatMayNotBeWrittenFailsWithANotice) {
         saveFile(target);
         EXPECT_TRUE(inNoticeMode());
         EXPECT_EQ(text(Control::StatusText), "Die Datei konnte nicht korrekt gespeichert werden.");
-        EXPECT_TRUE(app->program().modified);
+        EXPECT_TRUE(app->program().modified());
         click(Control::OkButton);
         EXPECT_TRUE(pump());
     }
@@ -351,12 +349,12 @@ TEST_F(FileCommandsTest, RoundTripKeepsEveryRecordAlsoWithSemicolonsAndLineBreak
     addRecords({"7;1;1;Altbräu;01.02.2003;Deutschland;;/bilder/a.png",
                 "7;2;2;Zeta \"Spezial\";;Belgien;  Rand ;", "-3;0;3;;;;;", "8;1;4;A;C;B;D;E"});
     CapCollection& collection = app->program().collection;
-    collection.selectAt(1)->setName(cp("Bier;Bräu"));
-    collection.selectAt(2)->setDamage("Delle\r\nKratzer\nRost\rBeule\n\rEnde");
-    collection.selectAt(3)->setCountry(std::string("Nul\0l", 5));
+    collection.recordForBuilding(1)->setName(cp("Bier;Bräu"));
+    collection.recordForBuilding(2)->setDamage("Delle\r\nKratzer\nRost\rBeule\n\rEnde");
+    collection.recordForBuilding(3)->setCountry(std::string("Nul\0l", 5));
     std::vector<CapFields> before;
     for (std::int32_t i = 0; i < collection.count(); ++i) {
-        before.push_back(collection.selectAt(i)->fields());
+        before.push_back(collection.recordAt(i)->fields());
     }
     saveFile(path("rund.csv"));
 
@@ -370,7 +368,7 @@ TEST_F(FileCommandsTest, RoundTripKeepsEveryRecordAlsoWithSemicolonsAndLineBreak
     before[2].damage = "Delle Kratzer Rost Beule Ende";
     before[3].country = "Null";
     for (std::int32_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(loaded.selectAt(i)->fields(), before[static_cast<std::size_t>(i)])
+        EXPECT_EQ(loaded.recordAt(i)->fields(), before[static_cast<std::size_t>(i)])
             << "record " << i;
     }
 }
@@ -411,7 +409,7 @@ TEST_F(FileCommandsTest, TheSavePromptAsksAgainUntilSavedOrNo) {
         ScriptedDialogs scripted;
         app = std::make_unique<App>(scripted);
         addRecords({"1;1;1;A;;;;"});
-        app->program().modified = true;
+        app->program().history.forgetSaved();
         for (int step : c.script) {
             if (step <= 1) {
                 scripted.answerYesNo(step == 1);

@@ -43,8 +43,8 @@ protected:
     // Runs in a child process: ends it with 0 when the open left everything as it was.
     [[noreturn]] void openUnderAMemoryLimit(const QString& file) {
         addRecords({"1;1;1;Erster;;Belgien;;", "2;1;2;Zweiter;;Dänemark;;"});
-        app->program().modified = true; // records nobody has saved yet
-        clickRow(0);                    // the next add would go behind the first record
+        app->program().history.forgetSaved(); // records nobody has saved yet
+        clickRow(0);                          // the next add would go behind the first record
         const std::vector<std::string> entriesBefore = countryEntries();
         const std::size_t headroom = 100 << 20;
         const rlimit limit{virtualKilobytes() * 1024 + headroom, RLIM_INFINITY};
@@ -68,10 +68,10 @@ protected:
             {std::string(collection.recordAt(0)->name()) + "," +
                  std::string(collection.recordAt(1)->name()),
              "Erster,Zweiter"},
-            {"current " + std::to_string(collection.currentPosition()), "current 0"},
+            {"current " + std::to_string(app->program().previewed), "current 0"},
             {names, "Erster,Zweiter,"},
             {countryEntries() == entriesBefore ? "same entries" : "other entries", "same entries"},
-            {app->program().modified ? "modified" : "saved", "modified"},
+            {app->program().modified() ? "modified" : "saved", "modified"},
             {text(Control::StatisticsLine1), "Gesamtanzahl: 2"},
             {std::to_string(widget<QProgressBar>(Control::ProgressBar)->value()), "0"},
         });
@@ -174,7 +174,7 @@ TEST_F(OpenCommandTest, AFileThatGrowsWhileItIsReadIsReadToItsSizeAtOpening) {
     ASSERT_TRUE(appended);
     CapCollection& collection = app->program().collection;
     EXPECT_EQ(collection.count(), lines);
-    EXPECT_EQ(collection.selectAt(lines - 1)->capNumber(), lines);
+    EXPECT_EQ(collection.recordAt(lines - 1)->capNumber(), lines);
     EXPECT_EQ(countryEntries(), (std::vector<std::string>{"<alle>", "Land"}));
     EXPECT_EQ(text(Control::StatusText), "Datei ge\xF6"
                                          "ffnet.\r\nBereit.");

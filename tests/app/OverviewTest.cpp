@@ -118,7 +118,7 @@ TEST_F(OverviewTest, AnsichtRightOfBearbeitenAndF9OpenOneWindow) {
     overview()->close();
     EXPECT_TRUE(pump());
     EXPECT_FALSE(first->isVisible());
-    EXPECT_FALSE(app->program().modified);
+    EXPECT_FALSE(app->program().modified());
     EXPECT_EQ(text(Control::StatusText), status);
     addCap(QStringLiteral("Pils"), QDate(2001, 2, 3));
     EXPECT_EQ(app->program().collection.count(), 1);

@@ -164,7 +164,7 @@ TEST_F(RealDialogsTest, TheProgramsQuestionsCannotBeEscaped) {
     EXPECT_EQ(program.collection.count(), 0);
 
     // "Abspeichern?" at shutdown: Escape and the close box do not end the program unsaved.
-    ASSERT_TRUE(program.modified);
+    ASSERT_TRUE(program.modified());
     bool asked = false;
     whenModal([&](QWidget* box) {
         asked = true;
@@ -481,7 +481,7 @@ TEST_F(RealDialogsTest, EveryDialogOnce) {
         click(Control::EditBrowseButton);
     }});
     EXPECT_TRUE(pump());
-    EXPECT_EQ(app->program().collection.selectAt(0)->imagePath(),
+    EXPECT_EQ(app->program().collection.recordAt(0)->imagePath(),
               files.filePath(QStringLiteral("anders.png")).toStdString());
 
     clickRow(0);
@@ -489,7 +489,7 @@ TEST_F(RealDialogsTest, EveryDialogOnce) {
     click(Control::DeleteButton);
     EXPECT_TRUE(pump());
     EXPECT_EQ(app->program().collection.count(), 0);
-    ASSERT_TRUE(app->program().modified);
+    ASSERT_TRUE(app->program().modified());
     whenModal([](QWidget* box) { QTest::mouseClick(buttonShowing(box, "Nein"), Qt::LeftButton); });
     app->shutdown();
 }

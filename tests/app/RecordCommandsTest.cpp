@@ -45,7 +45,7 @@ TEST_F(RecordCommandsTest, AddNumbersCapsWithinTheSetAndTheWholeCollection) {
     EXPECT_EQ(text(Control::TotalNumberField), "2");
     EXPECT_EQ(text(Control::StatusText),
               "Datensatz erstellt.\n\rDatensatz in Statistik aufgenommen.\r\nBereit");
-    EXPECT_TRUE(app->program().modified);
+    EXPECT_TRUE(app->program().modified());
 
     setField(Control::CapNumberField, QStringLiteral("12"));
     add();
@@ -147,7 +147,7 @@ TEST_F(RecordCommandsTest, DeleteAnsweredNoChangesNothing) {
               QStringLiteral("Soll der ausgewählte Datensatz wirklich gelöscht werden?"));
     EXPECT_EQ(text(Control::StatusText), cp("Datensatz wird gelöscht..."));
     EXPECT_EQ(names(), "AB");
-    EXPECT_FALSE(app->program().modified);
+    EXPECT_FALSE(app->program().modified());
 }
 
 TEST_F(RecordCommandsTest, DeleteRenumbersTheRest) {
@@ -161,7 +161,7 @@ TEST_F(RecordCommandsTest, DeleteRenumbersTheRest) {
     EXPECT_EQ(record(1).totalNumber(), 2);
     EXPECT_EQ(text(Control::TotalNumberField), "2");
     EXPECT_EQ(text(Control::StatusText), cp("Datensatz gelöscht.\r\nBereit"));
-    EXPECT_TRUE(app->program().modified);
+    EXPECT_TRUE(app->program().modified());
     EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), -1);
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"A", "C"}));
 }
@@ -174,7 +174,7 @@ TEST_F(RecordCommandsTest, DeletingTheOnlyRecord) {
     EXPECT_TRUE(pump());
     EXPECT_EQ(app->program().collection.count(), 0);
     EXPECT_EQ(text(Control::TotalNumberField), "0");
-    EXPECT_TRUE(app->program().modified);
+    EXPECT_TRUE(app->program().modified());
 }
 
 TEST_F(RecordCommandsTest, ResetEmptiesTheFormAndKeepsTheDate) {
@@ -201,7 +201,7 @@ TEST_F(RecordCommandsTest, ResetEmptiesTheFormAndKeepsTheDate) {
     EXPECT_EQ(text(Control::FoundDatePicker), "03.02.2009")
         << "the window system's short date form from now on";
     EXPECT_EQ(text(Control::StatusText), cp("Alle Parameter gelöscht.\r\nBereit"));
-    EXPECT_FALSE(app->program().modified);
+    EXPECT_FALSE(app->program().modified());
 }
 
 TEST_F(RecordCommandsTest, FieldsRefuseWhatARecordCannotHold) {

@@ -293,26 +293,26 @@ TEST_F(UndoTest, TypingInAFieldIsTakenBackFirst) {
 // state there is no question at exit; opens never set it.
 TEST_F(UndoTest, ModifiedFollowsThePlaceOfTheLastSave) {
     add(QStringLiteral("A"));
-    EXPECT_TRUE(app->program().modified);
+    EXPECT_TRUE(app->program().modified());
     undo();
-    EXPECT_FALSE(app->program().modified) << "back at the start";
+    EXPECT_FALSE(app->program().modified()) << "back at the start";
     redo();
-    EXPECT_TRUE(app->program().modified);
+    EXPECT_TRUE(app->program().modified());
 
     saveFile(path("sammlung.csv"));
-    EXPECT_FALSE(app->program().modified);
+    EXPECT_FALSE(app->program().modified());
     open("weitere.csv", "1;1;1;X;;Irland;;\r\n");
-    EXPECT_FALSE(app->program().modified) << "an open leaves the flag alone";
+    EXPECT_FALSE(app->program().modified()) << "an open leaves the flag alone";
     add(QStringLiteral("B"));
-    EXPECT_TRUE(app->program().modified);
+    EXPECT_TRUE(app->program().modified());
     undo();
-    EXPECT_FALSE(app->program().modified) << "only an open lies between here and the save";
+    EXPECT_FALSE(app->program().modified()) << "only an open lies between here and the save";
     undo();
-    EXPECT_FALSE(app->program().modified);
+    EXPECT_FALSE(app->program().modified());
     undo();
-    EXPECT_TRUE(app->program().modified) << "before the save: the add is not saved away";
+    EXPECT_TRUE(app->program().modified()) << "before the save: the add is not saved away";
     redo();
-    EXPECT_FALSE(app->program().modified) << "the save kept the history";
+    EXPECT_FALSE(app->program().modified()) << "the save kept the history";
 
     // Back at the saved state, quitting asks nothing (no answer is scripted).
     undo();

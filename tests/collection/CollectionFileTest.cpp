@@ -73,7 +73,7 @@ TEST(ReadRecordLine, FieldsInTheirPlaces) {
         EXPECT_EQ(fresh, c.expected);
         // A record of a collection that already holds something: all eight are stored.
         CapCollection collection;
-        CapRecord& used = collection.insertAfterCurrent();
+        CapRecord& used = collection.insertForBuilding(0);
         used.assign(record(9, 9, 9, "n", "f", "c", "d", "i"));
         readRecordLine(c.line, used);
         EXPECT_EQ(used.fields(), c.expected);
@@ -209,7 +209,7 @@ TEST(AppendRecordLine, MendsAtEveryPlaceOfALongText) {
 CapCollection numberedCollection(int count, std::size_t nameLength) {
     CapCollection collection;
     for (int i = 0; i < count; ++i) {
-        CapRecord& r = collection.insertAfterCurrent();
+        CapRecord& r = collection.insertForBuilding(i);
         r.setSetNumber(i % 50);
         r.setCapNumber(i);
         r.setTotalNumber(i + 1);
@@ -219,10 +219,10 @@ CapCollection numberedCollection(int count, std::size_t nameLength) {
     return collection;
 }
 
-std::string linesOf(CapCollection& collection) {
+std::string linesOf(const CapCollection& collection) {
     std::string expected;
     for (std::int32_t i = 0; i < collection.count(); ++i) {
-        appendRecordLine(*collection.selectAt(i), expected);
+        appendRecordLine(*collection.recordAt(i), expected);
     }
     return expected;
 }
@@ -233,7 +233,6 @@ TEST(WriteCollection, AllRecordsInOrderInBlocksOfAboutOneMebibyte) {
     const std::string expected = linesOf(collection);
     ASSERT_GT(expected.size(), 3 * mebibyte);
 
-    collection.selectAt(7); // the lines start from the front whatever is current
     std::vector<std::string> blocks;
     EXPECT_TRUE(writeCollection(collection, [&](std::string_view block) {
         blocks.emplace_back(block);
@@ -251,14 +250,14 @@ TEST(WriteCollection, AllRecordsInOrderInBlocksOfAboutOneMebibyte) {
         EXPECT_LT(blocks[i].size(), mebibyte + 200);
         EXPECT_TRUE(blocks[i].ends_with("\r\n")) << "block " << i << " splits a line";
     }
-    EXPECT_EQ(collection.currentPosition(), 7) << "writing moves no record";
 }
 
 // A record longer than a block comes whole, after the lines before it and before those after.
 TEST(WriteCollection, RecordsLargerThanABlock) {
     CapCollection collection = numberedCollection(5000, 10);
     for (const std::int32_t at : {0, 2500, 2501, 4999}) {
-        collection.selectAt(at)->setDamage(std::string((std::size_t{3} << 20) + at, 'r') + ";\n");
+        collection.recordForBuilding(at)->setDamage(std::string((std::size_t{3} << 20) + at, 'r') +
+                                                    ";\n");
     }
     const std::string expected = linesOf(collection);
     std::string written;
@@ -278,7 +277,6 @@ TEST(WriteCollection, SmallAndEmptyCollections) {
         return true;
     }));
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(empty.current(), nullptr);
 
     CapCollection small = numberedCollection(3, 0);
     std::vector<std::string> blocks;
@@ -326,7 +324,7 @@ std::vector<CapFields> readBack(const std::string& file, std::size_t blockSize) 
     CapCollection collection;
     RecordLineScanner scanner;
     auto onLine = [&](std::string_view, const RecordLine& fields) {
-        storeRecordLine(fields, collection.insertAfterCurrent());
+        storeRecordLine(fields, collection.insertForBuilding(collection.count()));
     };
     for (std::size_t at = 0; at < file.size(); at += blockSize) {
         scanner.feed(std::string_view(file).substr(at, blockSize), onLine);
@@ -354,7 +352,7 @@ TEST(CollectionFileRoundTrip, EveryStorableTextComesBackUnchanged) {
     };
     CapCollection collection;
     for (const CapFields& r : records) {
-        collection.insertAfterCurrent().assign(r);
+        collection.insertForBuilding(collection.count()).assign(r);
     }
     const std::string file = writeToString(collection);
     for (std::size_t blockSize : {std::size_t{1}, std::size_t{7}, file.size()}) {
@@ -365,11 +363,13 @@ TEST(CollectionFileRoundTrip, EveryStorableTextComesBackUnchanged) {
 
 TEST(CollectionFileRoundTrip, RecordsWithUnstorableTextsStayWhole) {
     CapCollection collection;
-    collection.insertAfterCurrent().assign(
-        record(1, 1, 1, "A;B", "01.01.2000", "Land\r\nZwei", "Kratzer\r\nRost\n\rDelle", "p"));
-    collection.insertAfterCurrent().assign(
-        record(2, 2, 2, "N\0ame"s, "\r", "\n", ";\r\n;", "C:\\a;b\\c.png"));
-    collection.insertAfterCurrent().assign(record(3, 3, 3, "Ende", "", "", "", ""));
+    collection.insertForBuilding(collection.count())
+        .assign(
+            record(1, 1, 1, "A;B", "01.01.2000", "Land\r\nZwei", "Kratzer\r\nRost\n\rDelle", "p"));
+    collection.insertForBuilding(collection.count())
+        .assign(record(2, 2, 2, "N\0ame"s, "\r", "\n", ";\r\n;", "C:\\a;b\\c.png"));
+    collection.insertForBuilding(collection.count())
+        .assign(record(3, 3, 3, "Ende", "", "", "", ""));
 
     const std::vector<CapFields> expected = {
         record(1, 1, 1, "A,B", "01.01.2000", "Land Zwei", "Kratzer Rost Delle", "p"),

@@ -45,18 +45,19 @@ TEST(CollectionGenerator, SameSeedSameCollection) {
 
 TEST(CollectionGenerator, AppendsBehindTheLastRecord) {
     CapCollection collection;
-    collection.insertAfterCurrent().setName("a");
-    collection.insertAfterCurrent().setName("b");
-    collection.reset();
+    collection.insertForBuilding(0).setName("a");
+    collection.insertForBuilding(1).setName("b");
     generateCollection(collection, 1000, 7);
     ASSERT_EQ(collection.count(), 1002);
-    EXPECT_EQ(collection.selectAt(0)->name(), "a");
-    EXPECT_EQ(collection.selectAt(1)->name(), "b");
-    EXPECT_EQ(collection.selectAt(2)->totalNumber(), 1);
-    collection.selectAt(1001);
+    EXPECT_EQ(collection.recordAt(0)->name(), "a");
+    EXPECT_EQ(collection.recordAt(1)->name(), "b");
+    EXPECT_EQ(collection.recordAt(2)->totalNumber(), 1);
     generateCollection(collection, 1000, 7);
-    EXPECT_EQ(collection.currentPosition(), 2001);
-    EXPECT_EQ(collection.current()->totalNumber(), 1000);
+    ASSERT_EQ(collection.count(), 2002);
+    EXPECT_EQ(collection.recordAt(0)->name(), "a");
+    EXPECT_EQ(collection.recordAt(1001)->totalNumber(), 1000);
+    EXPECT_EQ(collection.recordAt(1002)->totalNumber(), 1);
+    EXPECT_EQ(collection.recordAt(2001)->totalNumber(), 1000);
 }
 
 TEST(CollectionGenerator, LooksLikeACollection) {

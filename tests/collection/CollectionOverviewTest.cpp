@@ -27,7 +27,7 @@ void fill(CapRecord& record, const Cap& cap) {
 CapCollection collectionOf(const std::vector<Cap>& caps) {
     CapCollection collection;
     for (const Cap& cap : caps) {
-        fill(collection.insertAfterCurrent(), cap);
+        fill(collection.insertForBuilding(collection.count()), cap);
     }
     return collection;
 }
@@ -153,8 +153,8 @@ TEST(CollectionOverview, AGroupThatLosesItsFirstRecordIsShownByTheNext) {
     CapCollection collection =
         collectionOf({{"Pils", "DE", ""}, {"PILS", "DE", ""}, {"pils", "DE", ""}});
     CollectionOverview overview(collection);
-    collection.selectAt(0)->setName("Export");
-    collection.selectAt(0)->setCountry("BE");
+    collection.recordForBuilding(0)->setName("Export");
+    collection.recordForBuilding(0)->setCountry("BE");
     overview.changed(0);
     const DoublesList doubles = overview.doubles();
     ASSERT_EQ(doubles.size(), 1u);
@@ -176,22 +176,20 @@ public:
         if (kind == 0) { // a run of records in at one place
             const std::int32_t at = pick(n + 1);
             const std::int32_t count = 1 + pick(3);
-            collection.selectAt(at - 1); // none: the front
             for (std::int32_t i = 0; i < count; ++i) {
-                fill(collection.insertAfterCurrent(), randomCap());
+                fill(collection.insertForBuilding(at + i), randomCap());
             }
             report.inserted(at, count);
         } else if (kind == 1) { // a run of records out
             const std::int32_t at = pick(n);
             const std::int32_t count = 1 + pick(std::min(3, n - at));
             for (std::int32_t i = 0; i < count; ++i) {
-                collection.selectAt(at);
-                collection.deleteCurrent();
+                collection.removeAt(at);
             }
             report.removed(at, count);
         } else { // one record edited
             const std::int32_t at = pick(n);
-            fill(*collection.selectAt(at), randomCap());
+            fill(*collection.recordForBuilding(at), randomCap());
             report.changed(at);
         }
     }

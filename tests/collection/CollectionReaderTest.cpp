@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
+#include <span>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -77,7 +78,6 @@ struct Read {
     std::vector<CapFields> told;         // the record callback's fields
     std::vector<std::uint64_t> consumed; // and its progress
     std::vector<std::string> countries;  // the country callback
-    std::int32_t current = -1;
 };
 
 CapFields fieldsOf(const RecordLine& line) {
@@ -93,29 +93,39 @@ CapFields fieldsOf(const RecordLine& line) {
     return fields;
 }
 
-std::vector<CapFields> recordsOf(CapCollection& collection) {
+std::vector<CapFields> recordsOf(const CapCollection& collection) {
     std::vector<CapFields> records;
-    const std::int32_t keep = collection.currentPosition();
-    for (std::int32_t i = 0; i < collection.count(); ++i) {
-        records.push_back(collection.selectAt(i)->fields());
+    for (const CapRecord& record : collection) {
+        records.push_back(record.fields());
     }
-    collection.selectAt(keep);
     return records;
+}
+
+CollectionReadCallbacks callbacksInto(Read& read) {
+    CollectionReadCallbacks callbacks;
+    callbacks.record = [&read](const RecordLine& fields, std::uint64_t consumed) {
+        read.told.push_back(fieldsOf(fields));
+        read.consumed.push_back(consumed);
+    };
+    callbacks.country = [&read](std::string_view country) { read.countries.emplace_back(country); };
+    return callbacks;
 }
 
 Read readWith(const std::string& bytes, std::uint64_t size, const CollectionReadOptions& options,
               CapCollection collection = {}) {
     MemoryFile file(bytes);
     Read read;
-    CollectionReadCallbacks callbacks;
-    callbacks.record = [&](const RecordLine& fields, std::uint64_t consumed) {
-        read.told.push_back(fieldsOf(fields));
-        read.consumed.push_back(consumed);
-    };
-    callbacks.country = [&](std::string_view country) { read.countries.emplace_back(country); };
-    readCollectionFile(file.descriptor(), size, collection, callbacks, options);
+    readCollectionFile(file.descriptor(), size, collection, callbacksInto(read), options);
     read.records = recordsOf(collection);
-    read.current = collection.currentPosition();
+    return read;
+}
+
+// The same file read into a collection of its own, as an open does before it joins.
+Read readAside(const std::string& bytes, std::uint64_t size, const CollectionReadOptions& options) {
+    MemoryFile file(bytes);
+    Read read;
+    read.records =
+        recordsOf(readCollectionAside(file.descriptor(), size, callbacksInto(read), options));
     return read;
 }
 
@@ -136,7 +146,6 @@ Read expectedOf(const std::string& bytes, std::uint64_t size) {
     splitter.feed(std::string_view(bytes).substr(0, size), onLine);
     splitter.finish(onLine);
     read.told = read.records;
-    read.current = static_cast<std::int32_t>(read.records.size()) - 1;
     return read;
 }
 
@@ -145,7 +154,6 @@ void expectSame(const Read& got, const Read& expected) {
     EXPECT_EQ(got.told, expected.told);
     EXPECT_EQ(got.consumed, expected.consumed);
     EXPECT_EQ(got.countries, expected.countries);
-    EXPECT_EQ(got.current, expected.current);
 }
 
 std::string manyLines(int count) {
@@ -185,6 +193,7 @@ TEST(CollectionReader, SameRecordsAsOneBlockForEveryBlockSize) {
         for (const std::size_t blockSize : {1, 2, 3, 7, 64, 257, 4096, 1 << 20}) {
             SCOPED_TRACE(std::string(content.what) + ", blocks of " + std::to_string(blockSize));
             expectSame(readWith(content.bytes, content.bytes.size(), {blockSize}), expected);
+            expectSame(readAside(content.bytes, content.bytes.size(), {blockSize}), expected);
         }
     }
 }
@@ -228,13 +237,13 @@ TEST(CollectionReader, NoMemoryStaysFaultedInForTextsThatNeverCame) {
     MemoryFile file(bytes);
     readCollectionFile(file.descriptor(), bytes.size(), collection, {});
     ASSERT_EQ(collection.count(), 1'010'000);
-    ASSERT_GE(RecordBlock::of(*collection.selectAt(0)).arenaRoom().used, 2 * hugePageBytes);
+    ASSERT_GE(RecordBlock::of(*collection.recordAt(0)).arenaRoom().used, 2 * hugePageBytes);
     // Each block in turn: in a collection read into an empty one, collection order is block
     // order.
     for (std::int32_t first = 0; first < collection.count();
          first += static_cast<std::int32_t>(RecordBlock::capacity)) {
         SCOPED_TRACE(first);
-        const MemoryRoom room = RecordBlock::of(*collection.selectAt(first)).arenaRoom();
+        const MemoryRoom room = RecordBlock::of(*collection.recordAt(first)).arenaRoom();
         const auto usedEnd = reinterpret_cast<std::uintptr_t>(room.start + room.used);
         const char* pastTexts = reinterpret_cast<const char*>((usedEnd + hugePageBytes - 1) /
                                                               hugePageBytes * hugePageBytes);
@@ -256,9 +265,8 @@ TEST(CollectionReader, ReadsOnlyTheSizeGiven) {
 
 TEST(CollectionReader, JoinsTheRecordsAsTakeLoadedPlacesThem) {
     CapCollection before;
-    before.insertAfterCurrent().setName("alt1");
-    before.insertAfterCurrent().setName("alt2");
-    before.selectAt(0);
+    before.insertForBuilding(0).setName("alt1");
+    before.insertForBuilding(1).setName("alt2");
     const Read read =
         readWith("1;1;1;neu1\r\n2;2;2;neu2\r\n3;3;3;neu3", 40, {8}, std::move(before));
     std::vector<std::string> names;
@@ -266,10 +274,20 @@ TEST(CollectionReader, JoinsTheRecordsAsTakeLoadedPlacesThem) {
         names.push_back(record.name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"neu1", "alt1", "alt2", "neu2", "neu3"}));
-    EXPECT_EQ(read.current, 4);
 }
 
-// However memory runs out, the read throws std::bad_alloc and the collection is as before.
+// Counts what the collection announces, without allocating while memory is made to fail.
+struct InsertCount : CollectionListener {
+    int inserts = 0;
+    int others = 0;
+    void recordsInserted(std::span<const PositionRange>) override { ++inserts; }
+    void recordsRemoved(std::span<const PositionRange>) override { ++others; }
+    void recordsChanged(PositionRange) override { ++others; }
+    void totalNumbersChanged() override { ++others; }
+};
+
+// However memory runs out, the read throws std::bad_alloc and the collection is as before, with
+// nothing announced that did not happen.
 TEST(CollectionReader, ALackOfMemoryAnywhereChangesNothing) {
     const std::string bytes = manyLines(3000);
     MemoryFile file(bytes);
@@ -277,11 +295,12 @@ TEST(CollectionReader, ALackOfMemoryAnywhereChangesNothing) {
     for (const long after : {0L, 1L, 2L, 5L, 9L, 20L, 100L, 1000L, 3000L}) {
         SCOPED_TRACE("allocation " + std::to_string(after));
         CapCollection collection;
-        collection.insertAfterCurrent().assign(
+        collection.insertForBuilding(0).assign(
             {.setNumber = 7, .capNumber = 8, .totalNumber = 9, .name = "alt", .country = "Land"});
-        collection.insertAfterCurrent().setName("zwei");
-        collection.selectAt(0);
+        collection.insertForBuilding(1).setName("zwei");
         const std::vector<CapFields> before = recordsOf(collection);
+        InsertCount heard;
+        collection.subscribe(&heard);
         ::lseek(file.descriptor(), 0, SEEK_SET);
         CollectionReadCallbacks callbacks;
         std::vector<std::string> seen; // the caller allocates too
@@ -297,12 +316,15 @@ TEST(CollectionReader, ALackOfMemoryAnywhereChangesNothing) {
         if (threw) {
             ++failures;
             EXPECT_EQ(recordsOf(collection), before);
-            EXPECT_EQ(collection.currentPosition(), 0);
+            EXPECT_EQ(heard.inserts, 0);
         } else {
             // The countdown never reached zero, or hit the room asked for ahead, which is only
             // a guess: the whole file must then be there.
             EXPECT_EQ(collection.count(), 2 + 3000 + 31);
+            EXPECT_EQ(heard.inserts, 1);
         }
+        EXPECT_EQ(heard.others, 0);
+        collection.unsubscribe(&heard);
     }
     EXPECT_GE(failures, 5); // most countdowns hit
 }

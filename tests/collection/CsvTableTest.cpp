@@ -125,7 +125,7 @@ TEST(CsvLine, StaysInsideItsRoom) {
 CapCollection namedCollection(int count) {
     CapCollection collection;
     for (int i = 0; i < count; ++i) {
-        CapRecord& r = collection.insertAfterCurrent();
+        CapRecord& r = collection.insertForBuilding(i);
         r.setCapNumber(i);
         r.setName("Kappe " + std::to_string(i));
     }

@@ -59,7 +59,7 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
     CapCollection collection;
     std::vector<CapFields> model;
     for (int i = 0; i < 200; ++i) {
-        CapRecord& record = collection.insertAfterCurrent();
+        CapRecord& record = collection.insertForBuilding(i);
         record.setTotalNumber(i);
         model.push_back({.totalNumber = i});
         if (i % 3) {
@@ -72,22 +72,22 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
         for (int step = 0; step < 3000; ++step) {
             const auto at = static_cast<std::int32_t>(draw(0, collection.count() - 1));
             const auto field = static_cast<TextField>(draw(0, 4));
-            CapRecord& record = *collection.selectAt(at);
+            CapRecord& record = *collection.recordForBuilding(at);
             CapFields& plain = model[static_cast<std::size_t>(at)];
             switch (draw(0, 9)) {
             case 0: { // a view of any record's text, this one's included
                 const auto from = static_cast<std::int32_t>(draw(0, collection.count() - 1));
                 const auto source = static_cast<TextField>(draw(0, 4));
-                const std::string_view text = collection.selectAt(from)->text(source);
+                const std::string_view text = collection.recordAt(from)->text(source);
                 plain.text(field) =
                     model[static_cast<std::size_t>(from)].text(source).substr(0, text.size() / 2);
-                collection.selectAt(at)->setText(field, text.substr(0, text.size() / 2));
+                record.setText(field, text.substr(0, text.size() / 2));
                 break;
             }
             case 1:
-                collection.deleteCurrent();
+                collection.removeAt(at);
                 model.erase(model.begin() + at);
-                collection.insertAfterCurrent().setDamage("neu");
+                collection.insertForBuilding(at).setDamage("neu");
                 model.insert(model.begin() + at, {.damage = "neu"});
                 break;
             case 2:
@@ -106,10 +106,10 @@ TEST(RecordStore, EditsLongerAndShorterSaveByteExact) {
     }
 }
 
-std::string namesOf(CapCollection& collection) {
+std::string namesOf(const CapCollection& collection) {
     std::string names;
-    for (std::int32_t i = 0; i < collection.count(); ++i) {
-        names += collection.selectAt(i)->name();
+    for (const CapRecord& record : collection) {
+        names += record.name();
     }
     return names;
 }
@@ -117,7 +117,7 @@ std::string namesOf(CapCollection& collection) {
 CapCollection collectionOf(const std::string& names) {
     CapCollection collection;
     for (const char name : names) {
-        collection.insertAfterCurrent().setName(std::string(1, name));
+        collection.insertForBuilding(collection.count()).setName(std::string(1, name));
     }
     return collection;
 }
@@ -127,25 +127,21 @@ TEST(RecordStore, ALoadedCollectionJoinsAndCanBeGivenBack) {
     for (const std::string& before : {""s, "XY"s, "abcdefghijklmnopqrstuvwxyz"s}) {
         SCOPED_TRACE(before);
         CapCollection collection = collectionOf(before);
-        const CapRecord* first = before.empty() ? nullptr : collection.selectAt(0);
+        const CapRecord* first = collection.recordAt(0);
         CapCollection loaded = collectionOf("ABC");
-        const CapRecord* b = loaded.selectAt(1);
+        const CapRecord* b = loaded.recordAt(1);
 
         const CapCollection::Taken taken = collection.takeLoaded(std::move(loaded));
         EXPECT_EQ(namesOf(collection), "A" + before + "BC");
-        EXPECT_EQ(collection.selectAt(static_cast<std::int32_t>(before.size()) + 1), b)
+        EXPECT_EQ(collection.recordAt(static_cast<std::int32_t>(before.size()) + 1), b)
             << "records never move";
         EXPECT_EQ(loaded.count(), 0);
 
         collection.giveBack(taken);
         EXPECT_EQ(namesOf(collection), before);
-        EXPECT_EQ(collection.currentPosition(), collection.count() - 1);
-        if (first) {
-            EXPECT_EQ(collection.selectAt(0), first);
-        }
+        EXPECT_EQ(collection.recordAt(0), first);
         // The collection goes on as before: new records, texts, a save.
-        collection.selectAt(collection.count() - 1);
-        collection.insertAfterCurrent().setName("Z");
+        collection.insertForBuilding(collection.count()).setName("Z");
         EXPECT_EQ(namesOf(collection), before + "Z");
         EXPECT_EQ(saved(collection), linesOf([&] {
                       std::vector<CapFields> plain;
@@ -167,21 +163,20 @@ TEST(RecordStore, ManyBlocksOfRecords) {
         store.expectTextBytesPerBlock(firstTextBytes);
         CapCollection collection({}, std::move(store));
         for (std::int32_t i = 0; i < count; ++i) {
-            CapRecord& record = collection.insertAfterCurrent();
+            CapRecord& record = collection.insertForBuilding(i);
             record.setCapNumber(i);
             record.setCountry(i % 2 ? "Belgien" : "");
         }
-        const CapRecord* second = collection.selectAt(1);
-        const CapRecord* first = collection.selectAt(0);
-        collection.deleteCurrent();
-        collection.reset();
-        CapRecord& again = collection.insertAfterCurrent();
+        const CapRecord* second = collection.recordAt(1);
+        const CapRecord* first = collection.recordAt(0);
+        collection.removeAt(0);
+        CapRecord& again = collection.insertForBuilding(0);
         EXPECT_EQ(&again, first) << "the deleted record's place";
         EXPECT_EQ(again.fields(), CapFields{});
         again.setCapNumber(0);
-        EXPECT_EQ(collection.selectAt(1), second);
+        EXPECT_EQ(collection.recordAt(1), second);
         for (const std::int32_t i : {1, 2, 150'000, count - 1}) {
-            const CapRecord& record = *collection.selectAt(i);
+            const CapRecord& record = *collection.recordAt(i);
             EXPECT_EQ(record.capNumber(), i);
             EXPECT_EQ(record.country(), i % 2 ? "Belgien" : "") << i;
         }

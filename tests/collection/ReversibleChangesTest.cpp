@@ -17,8 +17,7 @@ namespace {
 // Records named by their letters, added at the end.
 void addNamed(CapCollection& collection, const std::string& names) {
     for (const char name : names) {
-        collection.selectLast();
-        CapRecord& record = collection.insertAfterCurrent();
+        CapRecord& record = collection.insertForBuilding(collection.count());
         record.setName(std::string(1, name));
         record.setTotalNumber(collection.count());
     }
@@ -51,7 +50,7 @@ std::vector<std::int32_t> totalsOf(const CapCollection& collection) {
 
 void setTotals(CapCollection& collection, const std::vector<std::int32_t>& totals) {
     for (std::size_t i = 0; i < totals.size(); ++i) {
-        collection.recordAt(static_cast<std::int32_t>(i))->setTotalNumber(totals[i]);
+        collection.recordForBuilding(static_cast<std::int32_t>(i))->setTotalNumber(totals[i]);
     }
 }
 
@@ -94,14 +93,12 @@ TEST(ReversibleChanges, ARecordTakenOutComesBackWhereItStood) {
         CapCollection collection;
         addNamed(collection, "ABCD");
         const std::string before = saved(collection);
-        const CapCollection::Detached detached = collection.detachAt(position);
+        CapCollection::Detached detached = collection.detachAt(position);
         ASSERT_TRUE(detached);
         EXPECT_EQ(collection.count(), 3);
-        EXPECT_EQ(collection.currentPosition(), position - 1) << "as deleteCurrent leaves it";
         EXPECT_EQ(collection.detachedRecord(detached)->name(), std::string(1, "ABCD"[position]));
         collection.attachAt(position, detached);
         EXPECT_EQ(saved(collection), before);
-        EXPECT_EQ(collection.currentPosition(), position);
     }
     CapCollection collection;
     addNamed(collection, "AB");
@@ -114,15 +111,13 @@ TEST(ReversibleChanges, ARecordTakenOutComesBackWhereItStood) {
 TEST(ReversibleChanges, OnlyARecordLetGoIsUsedAgain) {
     CapCollection collection;
     addNamed(collection, "AB");
-    const CapCollection::Detached detached = collection.detachAt(0);
+    CapCollection::Detached detached = collection.detachAt(0);
     const CapRecord* kept = collection.detachedRecord(detached);
-    collection.selectLast();
-    CapRecord& added = collection.insertAfterCurrent();
+    CapRecord& added = collection.insertForBuilding(collection.count());
     EXPECT_NE(&added, kept);
     EXPECT_EQ(kept->name(), "A");
     collection.release(detached);
-    collection.selectLast();
-    CapRecord& reused = collection.insertAfterCurrent();
+    CapRecord& reused = collection.insertForBuilding(collection.count());
     EXPECT_EQ(&reused, kept);
     EXPECT_EQ(reused.name(), "");
     EXPECT_EQ(reused.totalNumber(), 0);
@@ -132,8 +127,8 @@ TEST(ReversibleChanges, OnlyARecordLetGoIsUsedAgain) {
 TEST(ReversibleChanges, ATakenOutRecordKeepsItsTextsThroughACompaction) {
     CapCollection collection;
     addNamed(collection, "ABC");
-    collection.recordAt(1)->setName("Bbbbbbbbbbbbbbbbbbbbbbbb"); // garbage for the compaction
-    const CapCollection::Detached detached = collection.detachAt(1);
+    collection.recordForBuilding(1)->setName("Bbbbbbbbbbbbbbbbbbbbbbbb"); // garbage to compact
+    CapCollection::Detached detached = collection.detachAt(1);
     collection.compactTexts();
     collection.attachAt(1, detached);
     EXPECT_EQ(namesOf(collection), "ABbbbbbbbbbbbbbbbbbbbbbbbC");
@@ -166,14 +161,12 @@ TEST(ReversibleChanges, AnOpenTakenBackComesBackAsItWas) {
             EXPECT_GT(records.bytes(), 0u);
             collection.bringBack(taken, std::move(records));
             EXPECT_EQ(saved(collection), after);
-            EXPECT_EQ(collection.currentPosition(), collection.count() - 1);
 
             // Taken back for good, as when a new change ends what could be brought back: the
             // blocks go, and new records come from where they came before the open.
             records = collection.takeBack(taken);
             records = {};
-            collection.selectLast();
-            collection.insertAfterCurrent().setName("neu");
+            collection.insertForBuilding(collection.count()).setName("neu");
             EXPECT_EQ(namesOf(collection), hadRecords ? "XYneu" : "neu");
         }
     }
@@ -186,11 +179,11 @@ TEST(ReversibleChanges, SpareRecordsLeaveWithTheirBlocks) {
     const CapCollection::Taken taken = collection.takeLoaded(loadedNamed("lmn"));
     ASSERT_EQ(namesOf(collection), "lXmn");
     // One of the open's records deleted for good, as when its step was forgotten.
-    collection.release(collection.detachAt(2));
+    CapCollection::Detached forgotten = collection.detachAt(2);
+    collection.release(forgotten);
     CapCollection::TakenBack records = collection.takeBack(taken);
     EXPECT_EQ(namesOf(collection), "X");
-    collection.selectLast();
-    collection.insertAfterCurrent().setName("neu");
+    collection.insertForBuilding(collection.count()).setName("neu");
     EXPECT_EQ(namesOf(collection), "Xneu") << "a record of its own, not one from the blocks away";
 }
 

@@ -43,7 +43,7 @@ void fill(CapCollection& collection, char edition) {
             r.damage = "Kratzer am Rand";
         }
         r.imagePath = "/home/sammler/Bilder/" + std::to_string(i) + edition + ".png";
-        collection.insertAfterCurrent().assign(r);
+        collection.insertForBuilding(collection.count()).assign(r);
     }
 }
 

@@ -35,7 +35,7 @@ CapFields recordOf(const Cap& cap) {
 CapCollection collectionOf(const std::vector<Cap>& caps) {
     CapCollection collection;
     for (const Cap& cap : caps) {
-        collection.insertAfterCurrent().assign(recordOf(cap));
+        collection.insertForBuilding(collection.count()).assign(recordOf(cap));
     }
     return collection;
 }
@@ -77,12 +77,9 @@ TEST(Statistics, FiguresAndTexts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CapCollection collection = collectionOf(c.caps);
-        collection.selectAt(0);
+        const CapCollection collection = collectionOf(c.caps);
         const StatisticsFigures f = computeStatistics(collection);
         EXPECT_EQ(f, c.figures);
-        EXPECT_EQ(collection.currentPosition(), c.caps.empty() ? -1 : 0)
-            << "counting moves no record";
 
         const StatisticsTexts texts = statisticsTexts(f, countCountryEntries(c.countryEntries));
         const std::array<std::string, 8> shown = {
@@ -165,10 +162,7 @@ TEST(StatisticsTally, FollowsTheWalkAtFrontAndEnd) {
         SCOPED_TRACE(c.what);
         CapCollection collection = collectionOf(c.start);
         StatisticsTally tally(computeStatistics(collection));
-        if (c.atFront) {
-            collection.reset();
-        }
-        CapRecord& added = collection.insertAfterCurrent();
+        CapRecord& added = collection.insertForBuilding(c.atFront ? 0 : collection.count());
         added.assign(recordOf(c.added));
         if (c.atFront) {
             tally.addAtFront(added);
@@ -200,12 +194,7 @@ TEST(StatisticsTally, EqualsComputeStatisticsAfterRandomInsertions) {
         for (int step = 0; step < 30; ++step) {
             const CapFields fields = recordOf(randomCap());
             const bool atFront = draw(0, 2) == 0;
-            if (atFront) {
-                collection.reset();
-            } else {
-                collection.selectAt(collection.count() - 1);
-            }
-            CapRecord& added = collection.insertAfterCurrent();
+            CapRecord& added = collection.insertForBuilding(atFront ? 0 : collection.count());
             added.assign(fields);
             if (atFront) {
                 tally.addAtFront(added);

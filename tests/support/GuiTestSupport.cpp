@@ -82,11 +82,14 @@ void ProgramTest::type(Control control, const QString& keys) {
 }
 
 void ProgramTest::addRecords(const std::vector<std::string>& records) {
-    // Through the file's own reader, so that a line here means what it means in a file.
+    // Through the file's own reader, so that a line here means what it means in a file; added
+    // as the collection announces, so that a view open meanwhile follows.
     CapCollection& collection = app->program().collection;
     for (const std::string& line : records) {
-        collection.selectAt(collection.count() - 1);
-        reference::readRecordLine(windows1252FromUtf8(line), collection.insertAfterCurrent());
+        CapCollection read;
+        reference::readRecordLine(windows1252FromUtf8(line), read.insertForBuilding(0));
+        CapCollection::Detached record = collection.makeDetached(read.recordAt(0)->fields());
+        collection.attachAt(collection.count(), record);
     }
     refreshList(app->program());
 }
@@ -125,11 +128,7 @@ std::vector<std::int32_t> ProgramTest::rowData() {
 }
 
 const CapRecord& ProgramTest::record(std::int32_t position) {
-    CapCollection& collection = app->program().collection;
-    const std::int32_t keep = collection.currentPosition();
-    const CapRecord* found = collection.selectAt(position);
-    collection.selectAt(keep);
-    return *found;
+    return *app->program().collection.recordAt(position);
 }
 
 void ProgramTest::replaceText(Control field, const QString& value) {

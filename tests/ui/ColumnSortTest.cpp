@@ -38,7 +38,7 @@ TEST_F(ColumnSortTest, EachClickOnAColumnFlipsItsDirection) {
     EXPECT_EQ(column(0), (std::vector<std::string>{"-2", "5", "9", "10"})) << "9 before 10";
     clickColumnTitle(0);
     EXPECT_EQ(column(0), (std::vector<std::string>{"10", "9", "5", "-2"}));
-    EXPECT_EQ(app->program().collection.selectAt(0)->name(), "a")
+    EXPECT_EQ(app->program().collection.recordAt(0)->name(), "a")
         << "the collection keeps its order";
 }
 
@@ -124,13 +124,14 @@ TEST_F(ColumnSortTest, TheSelectionStaysAtItsRowAndStandsForTheRecordMovedThere)
     ASSERT_EQ(app->toolkit().selectedRow(Control::RecordList), 2);
     clickColumnTitle(0); // d, c, b, a
     EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), 2);
-    EXPECT_EQ(app->program().collection.currentPosition(), 3) << "the sort walked the collection";
+    EXPECT_EQ(app->program().previewed, -1)
+        << "the sort passed over the records: an add goes to the end";
     dialogs.answerYesNo(true);
     click(Control::DeleteButton);
     EXPECT_TRUE(pump());
     std::string left;
     for (std::int32_t i = 0; i < app->program().collection.count(); ++i) {
-        left += app->program().collection.selectAt(i)->name();
+        left += app->program().collection.recordAt(i)->name();
     }
     EXPECT_EQ(left, "acd") << "b, which the third row showed after the sort, went";
 }
@@ -169,7 +170,7 @@ TEST_F(ColumnSortTest, AClickDuringAFilterDrainStillSorts) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualRect(list->model()->index(1, 3)).center());
     app.handlePending();
-    const std::int32_t current = app.program().collection.currentPosition();
+    const std::int32_t current = app.program().previewed;
     const rlimit limit{virtualKilobytes() * 1024 + (std::size_t{4} << 20), RLIM_INFINITY};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) {
         std::_Exit(2);
@@ -193,7 +194,7 @@ TEST_F(ColumnSortTest, AClickDuringAFilterDrainStillSorts) {
               app.toolkit().rowData(Control::RecordList, rows - 1) == rows - 1,
           "the rows in collection order");
     check(app.toolkit().selectedRow(Control::RecordList) == 1, "the selection");
-    check(app.program().collection.currentPosition() == current, "the current record");
+    check(app.program().previewed == current, "the current record");
     check(app.program().sort.directions[3] == 0 && app.program().sort.column == -1,
           "the sort state");
     check(app.toolkit().progress(Control::ProgressBar) == 0, "the progress bar");

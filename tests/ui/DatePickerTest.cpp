@@ -77,7 +77,7 @@ TEST_F(DatePickerTest, ATypedDateIsWhatAnAddStores) {
     click(Control::AddButton);
     EXPECT_TRUE(pump());
     ASSERT_EQ(app->program().collection.count(), 1);
-    EXPECT_EQ(app->program().collection.selectAt(0)->foundDate(), "03.05.2019");
+    EXPECT_EQ(app->program().collection.recordAt(0)->foundDate(), "03.05.2019");
 }
 
 TEST_F(DatePickerTest, TheEditDialogsPickerTakesATypedDateToo) {
@@ -95,8 +95,8 @@ TEST_F(DatePickerTest, TheEditDialogsPickerTakesATypedDateToo) {
             },
             [&] { app->toolkit().window(WindowNumber::Edit)->close(); }});
     EXPECT_TRUE(pump());
-    EXPECT_EQ(app->program().collection.selectAt(0)->foundDate(), "03.05.2019");
-    EXPECT_EQ(app->program().collection.selectAt(0)->damage(), "");
+    EXPECT_EQ(app->program().collection.recordAt(0)->foundDate(), "03.05.2019");
+    EXPECT_EQ(app->program().collection.recordAt(0)->damage(), "");
 }
 
 // With all of the date selected, however it came to be selected, a typed date replaces all of
@@ -172,7 +172,7 @@ TEST_F(DatePickerTest, AWholeSelectedDateIsReplacedByTheTypedOne) {
                         },
                         [&] { app->toolkit().window(WindowNumber::Edit)->close(); }});
                 EXPECT_TRUE(pump());
-                EXPECT_EQ(app->program().collection.selectAt(0)->foundDate(), "14.06.2025");
+                EXPECT_EQ(app->program().collection.recordAt(0)->foundDate(), "14.06.2025");
             }
         }
     }
@@ -193,7 +193,7 @@ TEST_F(DatePickerTest, TheShortDateAfterResetIsDayPointMonthPointFourDigitYear) 
     click(Control::AddButton);
     EXPECT_TRUE(pump());
     ASSERT_EQ(app->program().collection.count(), 1);
-    EXPECT_EQ(app->program().collection.selectAt(0)->foundDate(), "03.02.1999");
+    EXPECT_EQ(app->program().collection.recordAt(0)->foundDate(), "03.02.1999");
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

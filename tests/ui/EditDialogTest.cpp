@@ -14,7 +14,7 @@ protected:
         ProgramTest::SetUp();
         addRecords({"1;1;1;Pils;05.04.2008;Belgien;;a.png", "2;3;2;Export;;Dänemark;Delle;",
                     "3;1;3;Alt;irgendwann;Belgien;;"});
-        app->program().modified = false;
+        app->program().history.markSaved();
     }
     // Opens the edit window for the selected row, runs the steps inside its loop and closes it
     // with its close box at the end.
@@ -81,20 +81,20 @@ TEST_F(EditDialogTest, ClosingUntouchedWritesBackTheSameRecord) {
     clickRow(0);
     edit({});
     EXPECT_EQ(record(0).fields(), before);
-    EXPECT_FALSE(app->program().modified) << "nothing changed, nothing to save";
+    EXPECT_FALSE(app->program().modified()) << "nothing changed, nothing to save";
 }
 
 TEST_F(EditDialogTest, ANameChangeShowsInTheListAndCountsAsAChange) {
     clickRow(0);
     const std::string status = text(Control::StatusText);
     edit({[&] { replaceText(Control::EditNameField, QStringLiteral("Pilsner Urquell")); }});
-    EXPECT_EQ(app->program().collection.currentPosition(), 2) << "the refresh walked";
+    EXPECT_EQ(app->program().previewed, -1) << "the refresh put the add's place at the end";
     EXPECT_EQ(record(0).name(), "Pilsner Urquell");
     EXPECT_EQ(shownNames()[0], "Pilsner Urquell");
     EXPECT_EQ(app->toolkit().selectedRow(Control::RecordList), -1);
     EXPECT_EQ(text(Control::TotalNumberField), "1");
     EXPECT_EQ(text(Control::StatusText), status);
-    EXPECT_TRUE(app->program().modified) << "quitting will offer to save the edit";
+    EXPECT_TRUE(app->program().modified()) << "quitting will offer to save the edit";
 }
 
 TEST_F(EditDialogTest, NumbersAreReadByTheSharedRule) {
@@ -129,7 +129,7 @@ TEST_F(EditDialogTest, AnUntouchedDateNeverReplacesTheStoredOne) {
 }
 
 TEST_F(EditDialogTest, DamageWithLineBreaksInOneLine) {
-    app->program().collection.selectAt(1)->setDamage("Delle\r\nRost\nKratzer");
+    app->program().collection.recordForBuilding(1)->setDamage("Delle\r\nRost\nKratzer");
     clickRow(1);
     edit({[&] {
         EXPECT_EQ(shownText(Control::EditDamageField), QStringLiteral("Delle ¶ Rost ¶ Kratzer"));

@@ -34,14 +34,16 @@ struct Cap {
     std::string picture = {};
 };
 
-void fill(CapRecord& record, const Cap& cap) {
-    record.setSetNumber(cap.setNumber);
-    record.setCapNumber(cap.capNumber);
-    record.setTotalNumber(cap.setNumber * 100 + cap.capNumber);
-    record.setName(cp(cap.name));
-    record.setCountry(cp(cap.country));
-    record.setFoundDate(cp(cap.date));
-    record.setImagePath(cap.picture);
+CapFields fieldsOf(const Cap& cap) {
+    CapFields fields;
+    fields.setNumber = cap.setNumber;
+    fields.capNumber = cap.capNumber;
+    fields.totalNumber = cap.setNumber * 100 + cap.capNumber;
+    fields.name = cp(cap.name);
+    fields.country = cp(cap.country);
+    fields.foundDate = cp(cap.date);
+    fields.imagePath = cap.picture;
+    return fields;
 }
 
 using Table = std::vector<std::vector<QString>>;
@@ -78,12 +80,12 @@ std::vector<QString> titles(const QTableView* view) {
     return texts;
 }
 
-// The window over a collection the test changes and reports, as the commands will.
+// The window as a listener of a collection the test changes, as the commands do.
 class OverviewWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         window = std::make_unique<OverviewWindow>(dialogs);
-        window->setCollection(&collection);
+        follow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         for (QTableView* table : {window->countryTable(), window->yearTable(),
@@ -96,19 +98,19 @@ protected:
         EXPECT_TRUE(dialogs.allAnswersUsed()) << "a scripted answer was never asked for";
     }
 
+    // The window follows `collection` from now on, counted afresh.
+    void follow() {
+        window->setCollection(&collection);
+        collection.subscribe(window.get());
+    }
     void insert(std::int32_t position, const std::vector<Cap>& caps) {
-        collection.selectAt(position - 1); // none: the front
         for (const Cap& cap : caps) {
-            fill(collection.insertAfterCurrent(), cap);
+            CapCollection::Detached record = collection.makeDetached(fieldsOf(cap));
+            collection.attachAt(position++, record);
         }
-        window->recordsInserted(position, static_cast<std::int32_t>(caps.size()));
     }
     void append(const std::vector<Cap>& caps) { insert(collection.count(), caps); }
-    void remove(std::int32_t position) {
-        collection.selectAt(position);
-        collection.deleteCurrent();
-        window->recordsRemoved(position, 1);
-    }
+    void remove(std::int32_t position) { collection.removeAt(position); }
 
     void showTab(int tab) {
         QTabBar* bar = window->tabs()->tabBar();
@@ -186,7 +188,7 @@ TEST_F(OverviewWindowTest, TablesAndChartsOfSmallCollections) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         collection = CapCollection();
-        window->setCollection(&collection);
+        follow();
         append(c.caps);
         EXPECT_EQ(shown(window->countryTable()), c.countries);
         EXPECT_EQ(shown(window->yearTable()), c.years);
@@ -286,14 +288,20 @@ TEST_F(OverviewWindowTest, FollowsEveryChange) {
     EXPECT_EQ(shown(window->countryTable()),
               (Table{{"Belgien", "1", "50,0 %"}, {"belgien", "1", "50,0 %"}}));
 
-    collection.selectAt(0)->setName(cp("PILS")); // an edit
-    window->recordChanged(0);
+    CapFields edited = collection.recordAt(0)->fields();
+    edited.name = cp("PILS");
+    collection.assign(0, edited); // an edit
     EXPECT_EQ(shown(window->doublesTable()), (Table{{"PILS", "Belgien", "2", "1/2, 1/3"}}));
 
-    insert(0, {{9, 1, "Pils", "Belgien", "9.9.1999"}}); // an open
-    append({{9, 2, "Bock", "Deutschland", ""},
-            {9, 3, "Bock", "Deutschland", ""},
-            {9, 4, "Bock", "Deutschland", ""}});
+    // An open: its first record to the front, the others to the end, in one change.
+    CapCollection opened;
+    for (const Cap& cap : std::vector<Cap>{{9, 1, "Pils", "Belgien", "9.9.1999"},
+                                           {9, 2, "Bock", "Deutschland", ""},
+                                           {9, 3, "Bock", "Deutschland", ""},
+                                           {9, 4, "Bock", "Deutschland", ""}}) {
+        opened.insertForBuilding(opened.count()).assign(fieldsOf(cap));
+    }
+    collection.takeLoaded(std::move(opened));
     EXPECT_EQ(shown(window->doublesTable()), (Table{{"Pils", "Belgien", "3", "9/1, 1/2, 1/3"},
                                                     {"Bock", "Deutschland", "3", "9/2, 9/3, 9/4"}}))
         << "groups of one size in the order of their first records";

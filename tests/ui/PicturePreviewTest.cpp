@@ -382,7 +382,7 @@ TEST_F(PicturePreviewTest, BrowseRefusesAPathTheCollectionCannotHold) {
 
 TEST_F(PicturePreviewTest, TheEditDialogsBrowseRefusesAPathTheCollectionCannotHold) {
     addRecords({"1;1;1;Pils;;Belgien;;a.png"});
-    app->program().modified = false;
+    app->program().history.markSaved();
     for (const char* refused : unstorablePaths) {
         SCOPED_TRACE(refused);
         clickRow(0);
@@ -397,8 +397,8 @@ TEST_F(PicturePreviewTest, TheEditDialogsBrowseRefusesAPathTheCollectionCannotHo
                 }});
         EXPECT_TRUE(pump());
         ASSERT_EQ(app->toolkit().window(WindowNumber::Edit), nullptr);
-        EXPECT_EQ(app->program().collection.selectAt(0)->imagePath(), "a.png");
-        EXPECT_FALSE(app->program().modified);
+        EXPECT_EQ(app->program().collection.recordAt(0)->imagePath(), "a.png");
+        EXPECT_FALSE(app->program().modified());
         EXPECT_EQ(view()->shown(), before);
         EXPECT_FALSE(widget(Control::EditButton)->isEnabled()) << "notice mode";
         click(Control::OkButton);

@@ -73,11 +73,11 @@ TEST_F(TextFieldsTest, LongTextsSurviveAnUntouchedEditAndASaveByteForByte) {
             EXPECT_EQ(text(f.field), f.whole) << "held whole";
         }
     }});
-    EXPECT_FALSE(app->program().modified);
+    EXPECT_FALSE(app->program().modified());
 
     saveFile(folder.filePath("gespeichert.txt"));
     EXPECT_EQ(readFile(folder.filePath("gespeichert.txt")), file);
-    EXPECT_FALSE(app->program().modified);
+    EXPECT_FALSE(app->program().modified());
 }
 
 TEST_F(TextFieldsTest, ListCellsAndDropDownEntriesShowLongTextsCutAndFilterByTheWholeText) {
@@ -114,7 +114,7 @@ TEST_F(TextFieldsTest, ListCellsAndDropDownEntriesShowLongTextsCutAndFilterByThe
     EXPECT_EQ(countryLine()->text(), qs(country.substr(0, shownTextLimit)));
     EXPECT_EQ(text(Control::CountryBox), country);
     EXPECT_EQ(shownNames(), std::vector<std::string>{qs(name).toStdString()});
-    EXPECT_FALSE(app->program().modified);
+    EXPECT_FALSE(app->program().modified());
 }
 
 TEST_F(TextFieldsTest, AChangeToACutFieldWorksOnTheWholeText) {
@@ -158,12 +158,12 @@ TEST_F(TextFieldsTest, AChangeToACutFieldWorksOnTheWholeText) {
             [this] { widget(Control::EditNameField)->setFocus(); }};
         steps.insert(steps.end(), c.keys.begin(), c.keys.end());
         editRowZero(steps);
-        CapRecord& record = *app->program().collection.selectAt(0);
+        CapRecord& record = *app->program().collection.recordForBuilding(0);
         EXPECT_EQ(record.name().size(), c.expected.size());
         EXPECT_TRUE(record.name() == c.expected);
-        EXPECT_EQ(app->program().modified, c.expected != name) << "only a change counts";
+        EXPECT_EQ(app->program().modified(), c.expected != name) << "only a change counts";
         record.setName(name);
-        app->program().modified = false;
+        app->program().history.markSaved();
     }
 }
 

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ChangeSteps.h"
+
+#include "CommandTexts.h"
+
+#include <new>
+
+namespace dovra {
+
+namespace {
+
+// What a record's texts take in its block, with the record itself: what the history keeps alive
+// while it holds a record the collection no longer does.
+std::size_t recordBytes(const CapRecord* record) {
+    if (!record) {
+        return 0;
+    }
+    std::size_t bytes = sizeof(CapRecord) + textFieldCount;
+    for (const std::string_view text : record->texts()) {
+        bytes += text.size();
+    }
+    return bytes;
+}
+
+std::size_t fieldsBytes(const CapFields& fields) {
+    std::size_t bytes = sizeof(CapFields);
+    for (const TextField field : textFields) {
+        bytes += fields.text(field).capacity();
+    }
+    return bytes;
+}
+
+QString stepName(std::string_view name) {
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+} // namespace
+
+std::size_t HoldingStep::heldBytes() const {
+    return recordBytes(collection_.detachedRecord(held_));
+}
+
+QString AddStep::name() const {
+    return stepName(texts::history::kAdd);
+}
+
+void AddStep::redo(StepTarget& target) {
+    target.collection().attachAt(position_, held_);
+}
+
+void AddStep::undo(StepTarget& target) {
+    held_ = target.collection().detachAt(position_);
+}
+
+QString DeleteStep::name() const {
+    return stepName(texts::history::kDelete);
+}
+
+void DeleteStep::redo(StepTarget& target) {
+    CapCollection& collection = target.collection();
+    // The numbers are the same each time the step is done: undone, it put them back.
+    if (!totalsBefore_) {
+        totalsBefore_ = TotalNumbers::of(collection);
+    }
+    held_ = collection.detachAt(position_);
+    collection.renumberTotals();
+}
+
+void DeleteStep::undo(StepTarget& target) {
+    CapCollection& collection = target.collection();
+    collection.attachAt(position_, held_);
+    totalsBefore_->restore(collection);
+}
+
+std::size_t DeleteStep::bytes() const {
+    return heldBytes() + (totalsBefore_ ? totalsBefore_->bytes() : 0);
+}
+
+QString EditStep::name() const {
+    return stepName(texts::history::kEdit);
+}
+
+void EditStep::redo(StepTarget& target) {
+    target.collection().assign(position_, after_);
+}
+
+void EditStep::undo(StepTarget& target) {
+    target.collection().assign(position_, before_);
+}
+
+std::size_t EditStep::bytes() const {
+    return fieldsBytes(before_) + fieldsBytes(after_);
+}
+
+QString OpenStep::name() const {
+    return stepName(texts::history::kOpen);
+}
+
+void OpenStep::redo(StepTarget& target) {
+    CapCollection& collection = target.collection();
+    if (loaded_) {
+        entriesBefore_ = target.countryEntryCount();
+    }
+    target.appendCountries(newCountries_);
+    try {
+        if (loaded_) {
+            taken_ = collection.takeLoaded(std::move(*loaded_));
+            loaded_.reset();
+        } else {
+            collection.bringBack(taken_, std::move(records_));
+            records_ = {};
+        }
+    } catch (const std::bad_alloc&) {
+        target.removeCountries(entriesBefore_, newCountries_);
+        throw;
+    }
+}
+
+void OpenStep::undo(StepTarget& target) {
+    records_ = target.collection().takeBack(taken_);
+    target.removeCountries(entriesBefore_, newCountries_);
+}
+
+std::size_t OpenStep::bytes() const {
+    std::size_t bytes = records_.bytes();
+    for (const std::string& country : newCountries_) {
+        bytes += sizeof(std::string) + country.capacity();
+    }
+    return bytes;
+}
+
+} // namespace dovra
