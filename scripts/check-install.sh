@@ -88,8 +88,8 @@ grep -q '^[EW]: ' "$scratch/lintian.txt" && { cat "$scratch/lintian.txt" >&2; fa
 echo "lintian: no error, no warning"
 sed 's/^/  /' "$scratch/lintian.txt"
 
-# One version everywhere: the package, the newest changelog entry and the newest release the
-# software centres show.
+# The package carries the version the sources agree on (scripts/check-version.sh): in its control
+# data, its changelog's newest entry and the newest release the software centres show.
 version="$(dpkg-deb -f "$deb" Version)"
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/dovra/changelog.gz | gzip -dc \
     >"$scratch/changelog" || fail "cannot read the packaged changelog"
