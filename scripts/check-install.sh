@@ -27,6 +27,22 @@ need() {
 png_size() {
     od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
 }
+# The package names in a Depends field, one a line, without versions and with only the first of
+# alternatives.
+package_names() {
+    echo "$1" | tr ',' '\n' | sed 's/(.*//; s/|.*//; s/[[:space:]]//g' | grep -v '^$' || true
+}
+# The package that installed a file. With /usr merged, dpkg may know the file by its other path.
+package_of() {
+    for candidate in "$1" "${1#/usr}" "/usr$1"; do
+        owner="$(dpkg-query -S "$candidate" 2>/dev/null | sed -n '1s/:.*//p')"
+        if [ -n "$owner" ]; then
+            echo "$owner"
+            return 0
+        fi
+    done
+    return 1
+}
 # Files the installed tree must hold, relative to the prefix /usr.
 check_tree() {
     root="$1"
@@ -43,7 +59,7 @@ check_tree() {
 }
 
 need cmake cpack desktop-file-validate appstreamcli dpkg-deb dpkg dpkg-shlibdeps \
-    dpkg-parsechangelog lintian hardening-check man
+    dpkg-parsechangelog lintian hardening-check man objdump ldd
 
 # The installed tree, and what the desktop and the software centres read from it.
 DESTDIR="$scratch/destdir" cmake --install "$build" --prefix /usr >/dev/null
@@ -64,16 +80,45 @@ deb="$(ls "$scratch"/package/*.deb)"
 [ "$(dpkg-deb -f "$deb" Package)" = dovra ] || fail "package name"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
-# Computed from the libraries the program links, plus what it loads only at run time.
-for package in libc6 libqt6widgets6 libqt6gui6 libqt6core6 libpng16-16 qt6-translations-l10n \
-    fonts-liberation2; do
-    echo "$depends" | tr ',' '\n' | grep -q "^ *$package\( \|$\)" || fail "Depends lacks $package"
+depends_names="$(package_names "$depends")"
+in_depends() {
+    echo "$depends_names" | grep -qx "$1"
+}
+# Every library the packed program links comes from a package that Depends names.
+dpkg-deb -x "$deb" "$scratch/unpacked"
+packed="$scratch/unpacked/usr/bin/dovra"
+ldd "$packed" >"$scratch/ldd.txt" || fail "ldd $packed"
+linked="$(objdump -p "$packed" | awk '$1 == "NEEDED" { print $2 }')"
+[ -n "$linked" ] || fail "objdump finds no library that the program links"
+library_packages=""
+for library in $linked; do
+    path="$(awk -v name="$library" '$1 == name && $2 == "=>" { print $3 }' "$scratch/ldd.txt")"
+    [ -f "$path" ] || fail "$library, which the program links, is not found here"
+    owner="$(package_of "$path")" || fail "no package holds $path, which the program links"
+    in_depends "$owner" || fail "Depends lacks $owner, which holds $library"
+    library_packages="$library_packages $owner"
 done
-# Every package it names exists on this machine, which runs the same program.
-for package in $(echo "$depends" | tr ',' '\n' | sed 's/(.*//; s/|.*//'); do
+# What the program loads only at run time (translations, fonts) no library names: the build
+# declares it, and Depends names all of that too.
+runtime="$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_DEPENDS "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")"
+runtime_names="$(package_names "$runtime")"
+runtime_list="$(echo "$runtime_names" | tr '\n' ' ')"
+[ -n "$runtime_names" ] || fail "the build declares no package that the program loads at run time"
+for package in $runtime_names; do
+    in_depends "$package" || fail "Depends lacks $package, which the program loads at run time"
+done
+# Every package Depends names is one of these, and is installed on this machine, where the tests
+# ran the same program with it.
+accounted_for=" $library_packages $runtime_list"
+for package in $depends_names; do
+    case "$accounted_for" in
+    *" $package "*) ;;
+    *) fail "Depends names $package: no library the program links, nor declared for run time" ;;
+    esac
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
         fail "Depends names $package, which is not installed here"
 done
+echo "Depends: the package of each linked library, and for run time $runtime_list"
 dpkg-deb -c "$deb" >"$scratch/contents.txt"
 grep ' \./usr/bin/dovra$' "$scratch/contents.txt" >/dev/null || fail "no /usr/bin/dovra in the package"
 for file in share/doc/dovra/copyright share/doc/dovra/changelog.gz share/man/man1/dovra.1.gz \
@@ -88,8 +133,8 @@ grep -q '^[EW]: ' "$scratch/lintian.txt" && { cat "$scratch/lintian.txt" >&2; fa
 echo "lintian: no error, no warning"
 sed 's/^/  /' "$scratch/lintian.txt"
 
-# One version everywhere: the package, the newest changelog entry and the newest release the
-# software centres show.
+# The package carries the version the sources agree on (scripts/check-version.sh): in its control
+# data, its changelog's newest entry and the newest release the software centres show.
 version="$(dpkg-deb -f "$deb" Version)"
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/dovra/changelog.gz | gzip -dc \
     >"$scratch/changelog" || fail "cannot read the packaged changelog"
