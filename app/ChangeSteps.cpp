@@ -45,7 +45,12 @@ QString AddStep::name() const {
 }
 
 void AddStep::redo(StepTarget& target) {
-    target.collection().attachAt(position_, held_);
+    CapCollection& collection = target.collection();
+    if (fields_) {
+        held_ = collection.makeDetached(*fields_);
+        fields_.reset();
+    }
+    collection.attachAt(position_, held_);
 }
 
 void AddStep::undo(StepTarget& target) {

@@ -32,15 +32,19 @@ protected:
     CapCollection::Detached held_; // while the collection does not have it
 };
 
-// A new record at a position, made aside by the command; taken back, it waits aside again.
+// A new record with the fields at a position; taken back, it waits aside. The record is made
+// when the step is first done, after the history has let go of what was taken back.
 class AddStep : public HoldingStep {
 public:
-    AddStep(CapCollection& collection, std::int32_t position, CapCollection::Detached record)
-        : HoldingStep(collection, position, std::move(record)) {}
+    AddStep(CapCollection& collection, std::int32_t position, CapFields fields)
+        : HoldingStep(collection, position, {}), fields_(std::move(fields)) {}
     QString name() const override;
     void redo(StepTarget& target) override;
     void undo(StepTarget& target) override;
     std::size_t bytes() const override { return heldBytes(); }
+
+private:
+    std::optional<CapFields> fields_; // until the record is made
 };
 
 // The record at a position deleted, every record renumbered; taken back, the record returns

@@ -9,6 +9,7 @@
 #include "collection/NumberText.h"
 
 #include <memory>
+#include <utility>
 
 namespace dovra {
 
@@ -40,7 +41,7 @@ void addRecord(Program& program) {
     typed.damage = tk.text(Control::DamageEditor);
     typed.imagePath = tk.text(Control::ImagePathField);
     if (!program.history.perform(
-            std::make_unique<AddStep>(collection, position, collection.makeDetached(typed)))) {
+            std::make_unique<AddStep>(collection, position, std::move(typed)))) {
         enterNoticeMode(program, texts::history::kNoMemory);
         return;
     }

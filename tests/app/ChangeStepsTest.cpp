@@ -100,8 +100,7 @@ protected:
         const std::int32_t count = collection.count();
         switch (count == 0 ? 0 : draw(0, 3)) {
         case 0:
-            return std::make_unique<AddStep>(collection, draw(0, count),
-                                             collection.makeDetached(someFields()));
+            return std::make_unique<AddStep>(collection, draw(0, count), someFields());
         case 1:
             return std::make_unique<DeleteStep>(collection, draw(0, count - 1));
         case 2: {
