@@ -35,6 +35,7 @@ App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
     installColumnSort(program_);
     setUpUndo(program_);
     setUpOverview(program_);
+    setUpPictures(program_);
     setUpExport(program_);
 }
 
@@ -124,6 +125,7 @@ void App::shutdown() {
     showStatus(program_, texts::kClosing);
     savePrompt(program_);
     program_.overview->discard();
+    program_.pictures.reset();
     program_.toolkit.closeWindow(WindowNumber::Edit);
     program_.toolkit.closeWindow(WindowNumber::Main);
 }

@@ -3,6 +3,7 @@
 
 #include "History.h"
 #include "OverviewCommands.h"
+#include "PicturesCommands.h"
 #include "collection/CapCollection.h"
 #include "picture/PictureFile.h"
 #include "ui/Columns.h"
@@ -73,6 +74,7 @@ struct Program {
     std::unique_ptr<EditMenu> editMenu;
     std::unique_ptr<ExportMenu> exportMenu;
     std::unique_ptr<Overview> overview; // the menu "Ansicht" and the window it opens
+    std::unique_ptr<Pictures> pictures; // "Bilder..." in that menu and its window
     // The changes that can be taken back; last, as its steps hold records of the collection.
     ProgramStepTarget stepTarget{*this};
     History history{stepTarget};

@@ -10,8 +10,8 @@ class QMenuBar;
 
 namespace dovra {
 
-// The menu "Ansicht": the views of the collection beside the main window. Its entry
-// "Übersicht..." and F9 open the overview from anywhere in the window.
+// The menu "Ansicht": the views of the collection beside the main window. Its entries
+// "Bilder..." (F7) and "Übersicht..." (F9) open theirs from anywhere in the window.
 class ViewMenu : public QObject {
     Q_OBJECT
 public:
@@ -20,14 +20,17 @@ public:
 
     QMenu* menu() const { return menu_; }
     QAction* overviewAction() const { return overview_; }
+    QAction* picturesAction() const { return pictures_; }
 
 signals:
     void overviewRequested();
+    void picturesRequested();
 
 private:
     // The window owns them, and may go first.
     QPointer<QMenu> menu_;
     QPointer<QAction> overview_;
+    QPointer<QAction> pictures_;
 };
 
 } // namespace dovra

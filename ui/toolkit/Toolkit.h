@@ -160,6 +160,10 @@ public:
     void permuteRows(Control list, std::span<const std::uint32_t> order);
     // Runs inside the wait that delivers a click on a column title, before any event of it.
     void setHeaderClickHook(Control list, std::function<void(int column)> hook);
+    // Called whenever the list's selected row may stand for another record: the selection
+    // moved or went, the rows were replaced or sorted. Raises no program event, so a view beside
+    // the window can follow the selection without changing what the program's loop sees.
+    void setSelectionHook(Control list, std::function<void()> hook);
 
     // A picture view shows one of the pictures below; a released picture shows as none.
     void showPicture(Control view, PictureNumber number);

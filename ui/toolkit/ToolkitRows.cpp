@@ -91,4 +91,15 @@ void Toolkit::setHeaderClickHook(Control list, std::function<void(int column)> h
     }
 }
 
+void Toolkit::setSelectionHook(Control list, std::function<void()> hook) {
+    if (auto* c = controlOf<ListViewControl>(list)) {
+        QTableView& view = c->view();
+        QAbstractItemModel* model = view.model();
+        QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, &view,
+                         [hook] { hook(); });
+        QObject::connect(model, &QAbstractItemModel::modelReset, &view, [hook] { hook(); });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, &view, [hook] { hook(); });
+    }
+}
+
 } // namespace dovra::toolkit
