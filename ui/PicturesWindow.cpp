@@ -93,7 +93,12 @@ void PicturesWindow::load() {
     QPointer<PicturesWindow> self(this);
     QThreadPool::globalInstance()->start([paths, box, generation, self] {
         for (int i = 0; i < paths.size(); ++i) {
-            const QImage picture = picture::loadPictureWithin(paths[i], box);
+            QImage picture = picture::loadPictureWithin(paths[i], box);
+            // A small picture is shown as large as its cell allows too.
+            if (!picture.isNull() && picture.width() < box.width() &&
+                picture.height() < box.height()) {
+                picture = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, generation, i, picture] {
