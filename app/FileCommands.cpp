@@ -162,6 +162,8 @@ void openCollectionFile(Program& program) {
     CapCollection& collection = program.collection;
     collection.compactTexts(); // an open is when the garbage of edits goes
     const std::int32_t previewedBefore = program.previewed;
+    // What was taken back goes before the file is read: it may hold as much memory again.
+    program.history.forgetUndone();
     bool joined = false;
     try {
         StatisticsTally tally(computeStatistics(collection));

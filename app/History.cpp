@@ -142,6 +142,13 @@ std::size_t History::bytes() const {
     return bytes;
 }
 
+void History::forgetUndone() {
+    if (canRedo()) {
+        dropUndone();
+        emit changed();
+    }
+}
+
 void History::dropUndone() {
     if (saved_ != none && saved_ > here_) {
         saved_ = none; // the saved records lay on the way that goes now

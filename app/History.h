@@ -35,6 +35,9 @@ public:
     // memory, the history lets go of everything it holds and tries once more. False when the
     // change could not be made: then nothing changed.
     bool perform(std::unique_ptr<Step> step);
+    // Lets go of the steps taken back now, before a change that needs much memory to prepare
+    // (an open reads its file aside first): perform() would drop them anyway.
+    void forgetUndone();
 
     bool canUndo() const { return here_ > 0; }
     bool canRedo() const { return here_ < steps_.size(); }
