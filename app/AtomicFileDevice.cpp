@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AtomicFileDevice.h"
 
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
 namespace dovra {
 
 namespace {
@@ -19,22 +23,30 @@ void AtomicFileDevice::close() {
 }
 
 qint64 AtomicFileDevice::writeData(const char* data, qint64 length) {
-    if (!intact_) {
+    if (error_ != 0) {
         return -1;
     }
-    pending_.append(data, static_cast<std::size_t>(length));
-    if (pending_.size() >= blockSize && !flush()) {
+    try {
+        pending_.append(data, static_cast<std::size_t>(length));
+    } catch (const std::bad_alloc&) {
+        error_ = ENOMEM;
+    } catch (const std::length_error&) { // more than a string can hold: no memory holds it
+        error_ = ENOMEM;
+    }
+    if (error_ != 0 || (pending_.size() >= blockSize && !flush())) {
         return -1;
     }
     return length;
 }
 
 bool AtomicFileDevice::flush() {
-    if (intact_ && !pending_.empty()) {
-        intact_ = bool(file_.write(pending_));
+    if (error_ == 0 && !pending_.empty()) {
+        if (const FileResult written = file_.write(pending_); !written) {
+            error_ = written.error().value();
+        }
     }
     pending_.clear();
-    return intact_;
+    return error_ == 0;
 }
 
 } // namespace dovra

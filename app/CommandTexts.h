@@ -56,15 +56,18 @@ inline constexpr QStringView kSaveQuestion = u"Abspeichern?";
 
 namespace exporting {
 inline constexpr QStringView kTitle = u"Exportieren";
-// In the order of ExportType.
-inline constexpr QStringView kFilter =
-    u"CSV-Tabelle (*.csv)|*.csv|PDF-Liste (*.pdf)|*.pdf|PDF-Bildtafel (*.pdf)|*.pdf";
+// The types' entries in the dialog's list.
+inline constexpr QStringView kCsvTable = u"CSV-Tabelle (*.csv)";
+inline constexpr QStringView kPdfList = u"PDF-Liste (*.pdf)";
+inline constexpr QStringView kPictureBoard = u"PDF-Bildtafel (*.pdf)";
 inline constexpr std::string_view kRunning = "Export läuft...";
 inline constexpr std::string_view kDone = "Export abgeschlossen.\r\nBereit.";
 inline constexpr std::string_view kFailed = "Die Datei konnte nicht korrekt exportiert werden.";
 inline constexpr std::string_view kPrinting = "Druck läuft...";
 inline constexpr std::string_view kPrinted = "Druck abgeschlossen.\r\nBereit.";
 inline constexpr std::string_view kNotPrinted = "Die Liste konnte nicht korrekt gedruckt werden.";
+// Why, when the pages went to a printer rather than a file.
+inline constexpr std::string_view kPrinterRefused = "Der Drucker hat den Auftrag nicht angenommen.";
 // What the rows of a filtered list are, before the filter's value.
 inline constexpr std::string_view kSetFilter = "Satz: ";
 inline constexpr std::string_view kNameFilter = "Name enthält: ";

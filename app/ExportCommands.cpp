@@ -1,32 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExportCommands.h"
 
-#include "AtomicFileDevice.h"
 #include "CommandTexts.h"
 #include "Program.h"
 #include "ProgramStatus.h"
 #include "collection/AtomicFile.h"
-#include "collection/CsvWriter.h"
 #include "collection/Statistics.h"
 #include "ui/ExportMenu.h"
+#include "ui/FileErrorTexts.h"
 #include "ui/ListPdf.h"
-#include "ui/PictureBoardPdf.h"
+#include "ui/PageTexts.h"
 #include "ui/toolkit/Text.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <functional>
 #include <new>
+#include <optional>
 
 namespace dovra {
 
 namespace {
-
-// Pictures go into the PDF at the resolution of a good print, no finer.
-constexpr int pdfDotsPerInch = 300;
 
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), std::ssize(text));
@@ -49,7 +45,7 @@ QString shownRowsDescription(Program& program) {
     if (const std::string set = tk.text(Control::SetNumberField); !set.empty()) {
         parts << fromUtf8(texts::exporting::kSetFilter) + toolkit::toQString(set);
     }
-    return parts.join(QStringLiteral(" · "));
+    return parts.join(texts::pages::kPartSeparator);
 }
 
 PrintHeading headingFor(std::size_t count, const QString& description) {
@@ -67,62 +63,64 @@ PrintProgress progressBar(Program& program, std::size_t total) {
     };
 }
 
-bool writePdf(AtomicFile& file, const CapCollection& collection, RowPositions rows, ExportType type,
-              const PrintHeading& heading, const PrintProgress& progress) {
-    AtomicFileDevice device(file);
-    if (!device.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    bool painted = false;
-    {
-        QPdfWriter writer(&device);
-        writer.setResolution(pdfDotsPerInch);
-        writer.setTitle(QStringLiteral("Kronkorken"));
-        writer.setCreator(QStringLiteral("Dovra"));
-        PageFrame::setUp(writer);
-        painted =
-            type == ExportType::PdfList
-                ? printRecordTable(writer, collection, rows, heading, progress)
-                : printPictureBoard(writer, collection, rows, heading, pdfDotsPerInch, progress);
-    }
-    device.close();
-    return painted && device.intact();
+// What went wrong, as the sentence the notice ends with; nothing when all was written.
+using Failure = std::optional<std::string>;
+
+Failure failureOf(const FileResult& result) {
+    return result ? Failure() : Failure(writeFailureReason(result.error()));
 }
 
-bool writeExport(Program& program, const ExportTarget& target, RowPositions rows,
-                 const PrintHeading& heading) {
+FileResult writeExport(Program& program, const ExportTarget& target, RowPositions rows,
+                       const PrintHeading& heading) {
     AtomicFile file(QFile::encodeName(target.path).toStdString(), AtomicFile::Temporary::Unnamed,
                     AtomicFile::Backup::None);
-    if (!file.open()) {
-        return false;
+    if (const FileResult opened = file.open(); !opened) {
+        return opened;
     }
     const PrintProgress progress = progressBar(program, rows.size());
-    const bool written =
-        target.type == ExportType::CsvTable
-            ? writeCsvTable(
-                  program.collection, rows,
-                  [&file](std::string_view block) { return bool(file.write(block)); }, progress)
-            : writePdf(file, program.collection, rows, target.type, heading, progress);
-    return written && file.commit();
+    const FileResult written =
+        exportWriter(target.type).write(file, {program.collection, rows, heading, progress});
+    return written ? file.commit() : written;
+}
+
+// Qt's printer tells only that it failed. Into a file, the place is asked as an export opens
+// its file, which leaves nothing behind; a printer that refused the pages has no file to ask.
+Failure printFailure(const QPrinter& printer) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) {
+        return std::string(texts::exporting::kPrinterRefused);
+    }
+    AtomicFile place(QFile::encodeName(printer.outputFileName()).toStdString(),
+                     AtomicFile::Temporary::Unnamed, AtomicFile::Backup::None);
+    const FileResult opened = place.open();
+    return writeFailureReason(opened ? std::make_error_code(std::errc::io_error) : opened.error());
+}
+
+std::string notice(std::string_view what, const std::string& why) {
+    return std::string(what) + ' ' + why;
+}
+
+std::string noMemory() {
+    return writeFailureReason(std::make_error_code(std::errc::not_enough_memory));
 }
 
 enum class Report { Export, Print };
 
 // Runs the writing with "läuft..." in StatusText and the bar moving, then says how it went: done,
-// or in notice mode what failed, also when memory ran out on the way.
-void runShowingProgress(Program& program, Report report, const std::function<bool()>& write) {
+// or in notice mode what failed and why, also when memory ran out on the way.
+void runShowingProgress(Program& program, Report report, const std::function<Failure()>& write) {
     const bool exporting = report == Report::Export;
     showStatus(program, exporting ? texts::exporting::kRunning : texts::exporting::kPrinting);
-    bool written = false;
+    Failure failure;
     try {
-        written = write();
+        failure = write();
     } catch (const std::bad_alloc&) {
-        written = false;
+        failure = noMemory();
     }
     program.toolkit.setProgress(Control::ProgressBar, 0);
-    if (!written) {
-        enterNoticeMode(program,
-                        exporting ? texts::exporting::kFailed : texts::exporting::kNotPrinted);
+    if (failure) {
+        enterNoticeMode(
+            program, notice(exporting ? texts::exporting::kFailed : texts::exporting::kNotPrinted,
+                            *failure));
         return;
     }
     showStatus(program, exporting ? texts::exporting::kDone : texts::exporting::kPrinted);
@@ -135,7 +133,7 @@ void exportRows(Program& program, RowPositions rows, const QString& description)
     toolkit::FileDialogRequest request;
     request.kind = toolkit::FileDialogRequest::Kind::Save;
     request.title = texts::exporting::kTitle.toString();
-    request.filter = texts::exporting::kFilter.toString();
+    request.filter = exportFilter();
     request.folder = QDir::homePath();
     const toolkit::FileChoice choice = program.toolkit.dialogs().chooseFileAndFilter(request);
     if (choice.path.isEmpty()) {
@@ -143,25 +141,30 @@ void exportRows(Program& program, RowPositions rows, const QString& description)
     }
     const ExportTarget target = exportTargetFor(choice.path, choice.filter);
     runShowingProgress(program, Report::Export, [&] {
-        return writeExport(program, target, rows, headingFor(rows.size(), description));
+        return failureOf(writeExport(program, target, rows, headingFor(rows.size(), description)));
     });
 }
 
 } // namespace
 
 ExportTarget exportTargetFor(const QString& path, int chosenFilter) {
-    const auto chosen = chosenFilter == 1   ? ExportType::PdfList
-                        : chosenFilter == 2 ? ExportType::PictureBoard
-                                            : ExportType::CsvTable;
-    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
-        return {path, ExportType::CsvTable};
+    const std::span<const ExportWriter> writers = exportWriters();
+    const ExportWriter& chosen =
+        chosenFilter >= 0 && static_cast<std::size_t>(chosenFilter) < writers.size()
+            ? writers[static_cast<std::size_t>(chosenFilter)]
+            : writers.front();
+    const auto endsIn = [&path](const ExportWriter& writer) {
+        return path.endsWith(writer.extension, Qt::CaseInsensitive);
+    };
+    if (endsIn(chosen)) {
+        return {path, chosen.type};
     }
-    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        return {path, chosen == ExportType::CsvTable ? ExportType::PdfList : chosen};
+    for (const ExportWriter& writer : writers) {
+        if (endsIn(writer)) {
+            return {path, writer.type};
+        }
     }
-    return {path +
-                (chosen == ExportType::CsvTable ? QStringLiteral(".csv") : QStringLiteral(".pdf")),
-            chosen};
+    return {path + chosen.extension.toString(), chosen.type};
 }
 
 void setUpExport(Program& program) {
@@ -186,7 +189,7 @@ void exportShownRows(Program& program) {
                    RowPositions(std::span<const toolkit::ListRow>(rows), &toolkit::ListRow::data),
                    shownRowsDescription(program));
     } catch (const std::bad_alloc&) {
-        enterNoticeMode(program, texts::exporting::kFailed);
+        enterNoticeMode(program, notice(texts::exporting::kFailed, noMemory()));
     }
 }
 
@@ -201,16 +204,18 @@ void printShownRows(Program& program) {
     }
     QPrinter printer(QPrinter::HighResolution);
     PageFrame::setUp(printer);
-    printer.setDocName(QStringLiteral("Kronkorken"));
+    printer.setDocName(texts::pages::kTitle.toString());
     if (!program.toolkit.dialogs().choosePrinter(printer)) {
         return;
     }
     runShowingProgress(program, Report::Print, [&] {
         const toolkit::ListRows& shown = program.toolkit.rows(Control::RecordList);
         const RowPositions rows(std::span<const toolkit::ListRow>(shown), &toolkit::ListRow::data);
-        return printRecordTable(printer, program.collection, rows,
-                                headingFor(rows.size(), shownRowsDescription(program)),
-                                progressBar(program, rows.size()));
+        const bool printed =
+            printRecordTable(printer, program.collection, rows,
+                             headingFor(rows.size(), shownRowsDescription(program)),
+                             progressBar(program, rows.size()));
+        return printed ? Failure() : printFailure(printer);
     });
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ExportWriters.h"
+
 #include <QString>
 #include <cstdint>
 #include <span>
@@ -9,12 +11,10 @@ namespace dovra {
 
 struct Program;
 
-// The file types "Exportieren..." offers, in the order of its dialog's list.
-enum class ExportType { CsvTable, PdfList, PictureBoard };
-
-// The file an export writes and its type. A name ending in ".csv" is a CSV table whatever type
-// was chosen; one ending in ".pdf" is the chosen PDF type, the list when the table was chosen;
-// any other name gets the chosen type's extension.
+// The file an export writes and its type, from the entry chosen in the dialog's list
+// (exportWriters()). A name ending in the chosen type's extension is of that type; one ending in
+// another type's extension is of the first type with it (".csv" a CSV table, ".pdf" the PDF
+// list); any other name gets the chosen type's extension.
 struct ExportTarget {
     QString path;
     ExportType type = ExportType::CsvTable;

@@ -2,15 +2,18 @@
 // Writing and reading a collection of a million caps, the size a long-time collector reaches.
 #include "collection/CollectionReader.h"
 #include "collection/CollectionWriter.h"
+#include "collection/CsvWriter.h"
 #include "collection/RecordLineScanner.h"
 #include "reference/LineSplitter.h"
 #include "reference/RecordLines.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
+#include <numeric>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dovra {
 namespace {
@@ -74,6 +77,24 @@ void BM_WriteCollection(benchmark::State& state) {
     state.counters["MiB"] = static_cast<double>(file.size()) / (1 << 20);
 }
 
+// The export's CSV table of every record, in collection order: the same texts turned into
+// UTF-8 and quoted where they must be.
+void BM_WriteCsvTable(benchmark::State& state) {
+    CapCollection& collection = bigCollection();
+    std::vector<std::int32_t> positions(static_cast<std::size_t>(collection.count()));
+    std::iota(positions.begin(), positions.end(), 0);
+    std::string table;
+    for (auto _ : state) {
+        table.clear();
+        writeCsvTable(collection, RowPositions(positions), [&](std::string_view block) {
+            table += block;
+            return true;
+        });
+        benchmark::DoNotOptimize(table.data());
+    }
+    state.counters["MiB"] = static_cast<double>(table.size()) / (1 << 20);
+}
+
 // As the open procedure reads a file, from a file in memory. Much of this time goes to the
 // memory of a million new records, not to the file core: compare BM_ScanLines.
 void BM_ReadCollection(benchmark::State& state) {
@@ -116,6 +137,7 @@ void BM_SplitAndReadFields(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WriteCollection)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WriteCsvTable)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The reader's scan alone: lines and fields found in one pass, numbers read, nothing stored.
 void BM_ScanLines(benchmark::State& state) {
     const std::string file = writtenFile();

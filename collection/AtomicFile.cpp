@@ -113,6 +113,9 @@ bool AtomicFile::fail(int error) {
     if (error_ == 0) {
         error_ = error != 0 ? error : EIO;
     }
+    if (failure_ == 0) {
+        failure_ = error_;
+    }
     return false;
 }
 
@@ -145,6 +148,7 @@ void AtomicFile::releaseFileSizeSignal() {
 
 FileResult AtomicFile::open() {
     discard();
+    failure_ = 0;
     written_ = 0;
     writingBack_ = 0;
     holdBackFileSizeSignal();

@@ -70,6 +70,9 @@ public:
     // After a failed write, every later write and the commit fail with its error.
     FileResult write(std::string_view bytes);
     FileResult commit();
+    // Why the file failed since the last open(): the first error, also after the commit, for
+    // callers whose writer handed on only whether a write went through.
+    std::error_code error() const { return {failure_, std::generic_category()}; }
 
 private:
     struct Old {
@@ -110,6 +113,7 @@ private:
     int descriptor_ = -1;
     bool inPlace_ = false;
     int error_ = 0;                 // the first failure's, 0 while all went well
+    int failure_ = 0;               // the same, kept until the next open()
     bool signalHeld_ = false;       // SIGXFSZ held back on this thread since open()
     sigset_t signalsBefore_{};      // this thread's mask before that
     std::string pending_;           // an in-place save's contents

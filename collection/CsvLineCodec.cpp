@@ -1,33 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CsvLineCodec.h"
 
+#include "ByteWords.h"
+#include "RecordColumns.h"
 #include "Windows1252.h"
 
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace dovra {
 
 namespace {
-
-constexpr std::uint64_t ones = 0x0101010101010101;
-constexpr std::uint64_t highs = 0x8080808080808080;
-
-// Whether any of the eight bytes is `byte`.
-constexpr std::uint64_t holds(std::uint64_t word, unsigned char byte) {
-    const std::uint64_t differences = word ^ (ones * byte);
-    return (differences - ones) & ~differences & highs;
-}
 
 // Whether the text needs quotation marks: any of ";", '"', CR and LF in it.
 bool needsQuotes(std::string_view text) {
     const char* at = text.data();
     const char* const end = at + text.size();
     for (; end - at >= 8; at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, at, 8);
+        using namespace bytewords;
+        const std::uint64_t word = load(at);
         if ((holds(word, ';') | holds(word, '"') | holds(word, '\r') | holds(word, '\n')) != 0) {
             return true;
         }
@@ -77,9 +71,9 @@ char* putConverted(std::string_view text, char* to) {
     while (at < end) {
         // Most texts are plain ASCII: eight bytes are checked and copied at once.
         if (end - at >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, at, 8);
-            if (((word & highs) | holds(word, '"') | holds(word, '\0')) == 0) {
+            using namespace bytewords;
+            const std::uint64_t word = load(at);
+            if ((holdsHigh(word) | holds(word, '"') | holds(word, '\0')) == 0) {
                 std::memcpy(to, &word, 8);
                 at += 8;
                 to += 8;
@@ -117,19 +111,30 @@ char* putNumber(std::int32_t number, char* to) {
 
 } // namespace
 
+std::string_view csvTableStart() {
+    static const std::string start = [] {
+        std::string line = "\xEF\xBB\xBF";
+        for (const RecordColumnRule& column : recordColumns) {
+            if (column.column != recordColumns.front().column) {
+                line += ';';
+            }
+            std::string title(3 * column.title.size(), '\0');
+            title.resize(
+                static_cast<std::size_t>(putConverted(column.title, title.data()) - title.data()));
+            line += title;
+        }
+        return line + "\r\n";
+    }();
+    return start;
+}
+
 char* putCsvLine(const RecordLine& record, char* to) {
-    to = putNumber(record.setNumber, to);
-    *to++ = ';';
-    to = putNumber(record.capNumber, to);
-    *to++ = ';';
-    to = putNumber(record.totalNumber, to);
-    // The texts in the order of the list's columns, the picture last.
-    for (const TextField field : {TextField::Name, TextField::Country, TextField::FoundDate,
-                                  TextField::Damage, TextField::ImagePath}) {
+    for (const RecordColumnRule& column : recordColumns) {
+        to = column.numeric ? putNumber(numberOf(record, column.number), to)
+                            : putField(record.texts[column.text], to);
         *to++ = ';';
-        to = putField(record.texts[field], to);
     }
-    *to++ = '\r';
+    to[-1] = '\r'; // in place of the last column's ";"
     *to++ = '\n';
     return to;
 }

@@ -17,9 +17,10 @@ constexpr std::size_t progressStep = 16384;
 bool writeCsvTable(const CapCollection& collection, RowPositions rows, const BlockSink& sink,
                    const std::function<void(std::size_t written)>& progress) {
     LineBlocks blocks(sink);
-    char* to = blocks.room(csvTableStart.size());
-    std::memcpy(to, csvTableStart.data(), csvTableStart.size());
-    if (!blocks.wrote(to + csvTableStart.size())) {
+    const std::string_view start = csvTableStart();
+    char* to = blocks.room(start.size());
+    std::memcpy(to, start.data(), start.size());
+    if (!blocks.wrote(to + start.size())) {
         return false;
     }
     std::size_t written = 0;

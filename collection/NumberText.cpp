@@ -55,4 +55,8 @@ std::string textFromNumber(std::int32_t number) {
     return std::string(buffer, result.ptr);
 }
 
+std::string capCaption(std::int32_t setNumber, std::int32_t capNumber) {
+    return textFromNumber(setNumber) + '/' + textFromNumber(capNumber);
+}
+
 } // namespace dovra

@@ -15,4 +15,8 @@ std::int32_t numberFromText(std::string_view text);
 // Plain decimal, "-" in front of a negative value, no "+" and no leading zeros.
 std::string textFromNumber(std::int32_t number);
 
+// A cap named by its set and cap number, e.g. "12/3", as the picture board's captions and the
+// doubles' lists name it.
+std::string capCaption(std::int32_t setNumber, std::int32_t capNumber);
+
 } // namespace dovra

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordLineCodec.h"
 
+#include "ByteWords.h"
 #include "LineBreaks.h"
 #include "NumberText.h"
 
@@ -21,12 +22,7 @@ bool needsMending(char c) {
 // Whether any of the eight bytes is ';' or below '\r' + 1, the bytes that may need mending. A false
 // alarm would only cost the byte by byte path, but the test is exact.
 bool mayNeedMending(std::uint64_t word) {
-    constexpr std::uint64_t ones = 0x0101010101010101;
-    constexpr std::uint64_t highs = 0x8080808080808080;
-    const std::uint64_t semicolons = word ^ (ones * ';');
-    const std::uint64_t hasSemicolon = (semicolons - ones) & ~semicolons & highs;
-    const std::uint64_t hasControl = (word - ones * ('\r' + 1)) & ~word & highs;
-    return (hasSemicolon | hasControl) != 0;
+    return (bytewords::holds(word, ';') | bytewords::holdsBelow(word, '\r' + 1)) != 0;
 }
 
 // Writes the text at `to`, mended so that it cannot break the line; never longer than the text.
@@ -37,8 +33,7 @@ char* putMended(std::string_view text, char* to) {
     // might. A text of eight bytes or more ends with the eight bytes before its end, overlapping
     // the ones already copied, so that only a text shorter than that goes byte by byte.
     while (end - at >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, at, 8);
+        const std::uint64_t word = bytewords::load(at);
         if (mayNeedMending(word)) {
             break;
         }
@@ -47,8 +42,7 @@ char* putMended(std::string_view text, char* to) {
         to += 8;
     }
     if (at < end && end - at < 8 && at != text.data()) { // the last word, clean so far
-        std::uint64_t word = 0;
-        std::memcpy(&word, end - 8, 8);
+        const std::uint64_t word = bytewords::load(end - 8);
         if (!mayNeedMending(word)) {
             std::memcpy(to + (end - at) - 8, &word, 8);
             return to + (end - at);

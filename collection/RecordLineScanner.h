@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ByteWords.h"
 #include "RecordLineCodec.h"
 
 #include <algorithm>
@@ -77,12 +78,8 @@ inline std::size_t RecordLineScanner::findBreak(std::string_view block, std::siz
     const std::size_t size = block.size();
     while (at < size) {
         // Eight bytes at a time while none of them is below '\r' + 1: almost all of a text.
-        constexpr std::uint64_t ones = 0x0101010101010101;
-        constexpr std::uint64_t highs = 0x8080808080808080;
         for (; size - at >= 8; at += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, block.data() + at, 8);
-            if (((word - ones * ('\r' + 1)) & ~word & highs) != 0) {
+            if (bytewords::holdsBelow(bytewords::load(block.data() + at), '\r' + 1) != 0) {
                 break;
             }
         }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "collection/CapRecord.h"
+#include "collection/RecordColumns.h"
 
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,9 +11,10 @@
 
 namespace dovra {
 
-// The columns of RecordList, left to right. The number of a column is its place in the list and
-// the number a click on its title reports.
-enum class Column { SetNumber, CapNumber, TotalNumber, Name, Country, FoundDate, Damage };
+// The columns of RecordList, left to right: the record columns (RecordColumns.h) but the last,
+// the picture's path. The number of a column is its place in the list and the number a click on
+// its title reports.
+using Column = RecordColumn;
 
 constexpr int columnCount = 7;
 // The columns a title click sorts: all but the damage text.
@@ -22,14 +24,11 @@ constexpr int number(Column column) {
     return static_cast<int>(column);
 }
 
-// Everything about one column: what its title says, how wide it is, what its cells show and by
-// which key a title click sorts it. A column sorts either by a number or by a text.
+// What the list adds to a record column: how wide it is and by which key a title click sorts
+// it, a number or a text.
 struct ColumnRule {
     Column column;
-    std::string_view title; // UTF-8, as the sources write it
     int width;
-    // Windows-1252, at most the first `limit` characters of a text
-    std::string (*cellText)(const CapRecord& record, std::size_t limit);
     std::int32_t (*numberKey)(const CapRecord& record);   // null for a text column
     std::string_view (*textKey)(const CapRecord& record); // null for a number column
 };
@@ -44,6 +43,9 @@ inline const ColumnRule& columnRule(int k) {
 inline bool isSortable(int k) {
     return k >= 0 && k < sortableColumnCount;
 }
+
+// A record column's title as every list and table of records shows it.
+QString columnTitle(RecordColumn column);
 
 namespace toolkit {
 class Toolkit;

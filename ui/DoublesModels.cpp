@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DoublesModels.h"
 
+#include "Columns.h"
+#include "OverviewTexts.h"
+#include "collection/NumberText.h"
 #include "ui/toolkit/Text.h"
 
 #include <algorithm>
@@ -12,12 +15,8 @@ namespace dovra {
 namespace {
 
 // A cell's text: at most as much as a cell of the list shows, in one line.
-QString cellText(std::string_view text) {
-    return toolkit::inOneLine(text.substr(0, toolkit::shownTextLimit));
-}
-
-QString capText(const CapRecord& record) {
-    return numberText(record.setNumber()) + QLatin1Char('/') + numberText(record.capNumber());
+QString cellText(const CapRecord& record, RecordColumn column) {
+    return toolkit::inOneLine(columnText(record, column, toolkit::shownTextLimit));
 }
 
 // The first eight bytes of a text as a number that orders as the bytes do, so that a sort by
@@ -66,12 +65,12 @@ QString DoublesTableModel::capsText(std::size_t group) const {
     QStringList caps;
     for (std::size_t i = 0; i < std::min(members.size(), namedCaps); ++i) {
         if (const CapRecord* record = collection_->recordAt(members[i])) {
-            caps << capText(*record);
+            caps << QString::fromStdString(capCaption(record->setNumber(), record->capNumber()));
         }
     }
-    QString text = caps.join(QStringLiteral(", "));
+    QString text = caps.join(texts::overview::kCapsSeparator);
     if (members.size() > namedCaps) {
-        text += QStringLiteral(" … und %1 weitere").arg(members.size() - namedCaps);
+        text += texts::overview::kMoreCaps.toString().arg(members.size() - namedCaps);
     }
     return text;
 }
@@ -94,9 +93,9 @@ QVariant DoublesTableModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
     case Name:
-        return cellText(first->name());
+        return cellText(*first, RecordColumn::Name);
     case Country:
-        return cellText(first->country());
+        return cellText(*first, RecordColumn::Country);
     case Count:
         return numberText(doubles_[group].size);
     case Caps:
@@ -112,11 +111,17 @@ QVariant DoublesTableModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return {};
     }
-    static const std::array<QString, Column::columns> titles = {
-        QStringLiteral("Name"), QStringLiteral("Land"), QStringLiteral("Anzahl"),
-        QStringLiteral("Kronkorken")};
-    return section >= 0 && section < Column::columns ? titles[static_cast<std::size_t>(section)]
-                                                     : QVariant();
+    switch (section) {
+    case Name:
+        return columnTitle(RecordColumn::Name);
+    case Country:
+        return columnTitle(RecordColumn::Country);
+    case Count:
+        return texts::overview::kCountColumn.toString();
+    case Caps:
+        return texts::overview::kCapsColumn.toString();
+    }
+    return {};
 }
 
 void DoublesTableModel::order(std::vector<std::uint32_t>& rows, int column,
@@ -187,56 +192,30 @@ int GroupRecordsModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GroupRecordsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Column::columns;
+    return parent.isValid() ? 0 : static_cast<int>(recordColumnCount);
 }
 
 QVariant GroupRecordsModel::data(const QModelIndex& index, int role) const {
     const CapRecord* record = index.isValid() ? recordAt(index.row()) : nullptr;
-    if (!record) {
+    if (!record || index.column() >= columnCount()) {
         return {};
     }
-    const bool number = index.column() <= TotalNumber;
-    if (role == Qt::TextAlignmentRole && number) {
+    const auto column = static_cast<RecordColumn>(index.column());
+    if (role == Qt::TextAlignmentRole && recordColumn(column).numeric) {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     }
     if (role != Qt::DisplayRole) {
         return {};
     }
-    switch (index.column()) {
-    case SetNumber:
-        return numberText(record->setNumber());
-    case CapNumber:
-        return numberText(record->capNumber());
-    case TotalNumber:
-        return numberText(record->totalNumber());
-    case Name:
-        return cellText(record->name());
-    case Country:
-        return cellText(record->country());
-    case FoundDate:
-        return cellText(record->foundDate());
-    case Damage:
-        return cellText(record->damage());
-    case ImagePath:
-        return cellText(record->imagePath());
-    }
-    return {};
+    return cellText(*record, column);
 }
 
 QVariant GroupRecordsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= columnCount()) {
         return {};
     }
-    static const std::array<QString, Column::columns> titles = {QStringLiteral("SNR"),
-                                                                QStringLiteral("KNR"),
-                                                                QStringLiteral("GNR"),
-                                                                QStringLiteral("Name"),
-                                                                QStringLiteral("Land"),
-                                                                QStringLiteral("Funddatum"),
-                                                                QStringLiteral("Beschädigungen"),
-                                                                QStringLiteral("Bild")};
-    return section >= 0 && section < Column::columns ? titles[static_cast<std::size_t>(section)]
-                                                     : QVariant();
+    return columnTitle(static_cast<RecordColumn>(section));
 }
 
 } // namespace dovra

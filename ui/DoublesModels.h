@@ -43,23 +43,11 @@ private:
     DoublesList doubles_;
 };
 
-// SNR | KNR | GNR | Name | Land | Funddatum | Beschädigungen | Bild: the records of one group
-// in collection order.
+// The records of one group in collection order, in the record columns (RecordColumns.h), from
+// SNR to the picture's path.
 class GroupRecordsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column {
-        SetNumber,
-        CapNumber,
-        TotalNumber,
-        Name,
-        Country,
-        FoundDate,
-        Damage,
-        ImagePath,
-        columns
-    };
-
     explicit GroupRecordsModel(QObject* parent = nullptr);
 
     // The positions must stay valid until the next call: they live in the doubles list shown.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EditMenu.h"
 
+#include "MenuTexts.h"
+
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -17,11 +19,13 @@ namespace dovra {
 
 namespace {
 
-const QString undoText = QStringLiteral("Rückgängig");
-const QString redoText = QStringLiteral("Wiederherstellen");
-
-QString entryText(const QString& command, const QString& stepName) {
-    return stepName.isEmpty() ? command : command + QStringLiteral(": ") + stepName;
+QString entryText(QStringView command, const QString& stepName) {
+    QString text = command.toString();
+    if (!stepName.isEmpty()) {
+        text += texts::menu::kStepSeparator;
+        text += stepName;
+    }
+    return text;
 }
 
 // What a widget that takes typing has of its own to take back and bring back.
@@ -57,8 +61,9 @@ bool matches(const QKeyEvent* key, const QList<QKeySequence>& shortcuts) {
 } // namespace
 
 EditMenu::EditMenu(QMenuBar* menuBar, QWidget* window)
-    : window_(window), menu_(menuBar->addMenu(QStringLiteral("&Bearbeiten"))),
-      undo_(menu_->addAction(undoText)), redo_(menu_->addAction(redoText)) {
+    : window_(window), menu_(menuBar->addMenu(texts::menu::kEdit.toString())),
+      undo_(menu_->addAction(texts::menu::kUndo.toString())),
+      redo_(menu_->addAction(texts::menu::kRedo.toString())) {
     undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redo_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
@@ -75,14 +80,14 @@ EditMenu::~EditMenu() {
 
 void EditMenu::setUndo(const QString& stepName, bool enabled) {
     if (undo_) {
-        undo_->setText(entryText(undoText, stepName));
+        undo_->setText(entryText(texts::menu::kUndo, stepName));
         undo_->setEnabled(enabled && !stepName.isEmpty());
     }
 }
 
 void EditMenu::setRedo(const QString& stepName, bool enabled) {
     if (redo_) {
-        redo_->setText(entryText(redoText, stepName));
+        redo_->setText(entryText(texts::menu::kRedo, stepName));
         redo_->setEnabled(enabled && !stepName.isEmpty());
     }
 }

@@ -28,10 +28,6 @@ public:
     void setUndo(const QString& stepName, bool enabled);
     void setRedo(const QString& stepName, bool enabled);
 
-    QMenu* menu() const { return menu_; }
-    QAction* undoAction() const { return undo_; }
-    QAction* redoAction() const { return redo_; }
-
 signals:
     void undoRequested();
     void redoRequested();

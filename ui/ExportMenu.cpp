@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExportMenu.h"
 
+#include "MenuTexts.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,8 +22,8 @@ ExportMenu::ExportMenu(QMenuBar* menuBar) {
             break;
         }
     }
-    export_ = new QAction(QStringLiteral("Exportieren..."), file);
-    print_ = new QAction(QStringLiteral("Drucken..."), file);
+    export_ = new QAction(texts::menu::kExport.toString(), file);
+    print_ = new QAction(texts::menu::kPrint.toString(), file);
     print_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     file->insertAction(before, export_);
     file->insertAction(before, print_);

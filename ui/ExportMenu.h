@@ -20,7 +20,6 @@ public:
     void setEnabled(bool enabled);
 
     QAction* exportAction() const { return export_; }
-    QAction* printAction() const { return print_; }
 
 signals:
     void exportRequested();

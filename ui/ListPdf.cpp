@@ -65,10 +65,8 @@ public:
         painter.setFont(titleFont_);
         for (int k = 0; k < columnCount; ++k) {
             const QRectF cell = cellRect(k, top, titleHeight_);
-            painter.drawText(
-                cell.adjusted(padding_, padding_, -padding_, -padding_),
-                Qt::AlignLeft | Qt::AlignVCenter,
-                QString::fromUtf8(columnRule(k).title.data(), std::ssize(columnRule(k).title)));
+            painter.drawText(cell.adjusted(padding_, padding_, -padding_, -padding_),
+                             Qt::AlignLeft | Qt::AlignVCenter, columnTitle(columnRule(k).column));
         }
         paintGrid(painter, top, titleHeight_);
     }

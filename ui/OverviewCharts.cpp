@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OverviewCharts.h"
 
+#include "OverviewTexts.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -55,7 +57,7 @@ CountChart::CountChart(Bars bars, const QString& title, QWidget* parent)
     : QChartView(parent), bars_(bars), chart_(new QChart),
       series_(bars == Bars::Horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
                                        : new QBarSeries),
-      set_(new QBarSet(QStringLiteral("Kronkorken"))), categories_(new QBarCategoryAxis),
+      set_(new QBarSet(texts::overview::kBars.toString())), categories_(new QBarCategoryAxis),
       counts_(new QValueAxis) {
     setChart(chart_); // the view owns the chart, the chart its series and axes
     chart_->setTitle(title);

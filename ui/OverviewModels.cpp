@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OverviewModels.h"
 
+#include "Columns.h"
+#include "OverviewTexts.h"
 #include "collection/OverviewRules.h"
 #include "ui/toolkit/Text.h"
 
@@ -11,14 +13,6 @@ namespace dovra {
 
 QString numberText(std::int64_t number) {
     return QString::number(number);
-}
-
-QString noCountryLabel() {
-    return QStringLiteral("(ohne Land)");
-}
-
-QString noYearLabel() {
-    return QStringLiteral("ohne Datum");
 }
 
 SortedTableModel::SortedTableModel(int sortColumn, Qt::SortOrder sortOrder, QObject* parent)
@@ -109,9 +103,9 @@ QVariant CountTableModel::headerData(int section, Qt::Orientation orientation, i
     case Label:
         return labelTitle_;
     case Count:
-        return QStringLiteral("Anzahl");
+        return texts::overview::kCountColumn.toString();
     case Share:
-        return QStringLiteral("Anteil");
+        return texts::overview::kShareColumn.toString();
     }
     return {};
 }
@@ -132,7 +126,7 @@ void CountTableModel::order(std::vector<std::uint32_t>& rows, int column,
 }
 
 CountryTableModel::CountryTableModel(QObject* parent)
-    : CountTableModel(QStringLiteral("Land"), Count, Qt::DescendingOrder, parent) {}
+    : CountTableModel(columnTitle(RecordColumn::Country), Count, Qt::DescendingOrder, parent) {}
 
 std::string_view CountryTableModel::country(const Row& row) const {
     const CapRecord* record =
@@ -143,7 +137,7 @@ std::string_view CountryTableModel::country(const Row& row) const {
 QString CountryTableModel::label(const Row& row) const {
     const std::string_view text = country(row);
     if (text.empty()) {
-        return noCountryLabel();
+        return texts::overview::kNoCountry.toString();
     }
     return toolkit::inOneLine(text.substr(0, toolkit::shownTextLimit));
 }
@@ -153,10 +147,10 @@ bool CountryTableModel::labelBefore(const Row& a, const Row& b) const {
 }
 
 YearTableModel::YearTableModel(QObject* parent)
-    : CountTableModel(QStringLiteral("Jahr"), Label, Qt::AscendingOrder, parent) {}
+    : CountTableModel(texts::overview::kYearColumn.toString(), Label, Qt::AscendingOrder, parent) {}
 
 QString YearTableModel::label(const Row& row) const {
-    return row.key == 0 ? noYearLabel() : numberText(row.key);
+    return row.key == 0 ? texts::overview::kNoYear.toString() : numberText(row.key);
 }
 
 bool YearTableModel::labelBefore(const Row& a, const Row& b) const {

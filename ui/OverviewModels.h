@@ -107,8 +107,4 @@ protected:
     bool labelBefore(const Row& a, const Row& b) const override;
 };
 
-// The label of the caps whose country is empty, and of those whose find date names no year.
-QString noCountryLabel();
-QString noYearLabel();
-
 } // namespace dovra

@@ -2,8 +2,10 @@
 #include "OverviewWindow.h"
 
 #include "DoublesModels.h"
+#include "FileErrorTexts.h"
 #include "OverviewCharts.h"
 #include "OverviewModels.h"
+#include "OverviewTexts.h"
 #include "collection/AtomicFile.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureScaling.h"
@@ -26,10 +28,6 @@
 namespace dovra {
 
 namespace {
-
-QString saveButtonText() {
-    return QStringLiteral("Bild speichern...");
-}
 
 // As the record list: whole rows, one at a time, rows of one height that nothing measures, and
 // a selection that stays visible while another control has the focus. Columns get the widths
@@ -78,32 +76,9 @@ void selectRow(QTableView* table, int row) {
     table->scrollTo(index);
 }
 
-void name(QWidget* widget, const QString& name, const QString& description = {}) {
-    widget->setAccessibleName(name);
-    widget->setAccessibleDescription(description);
-}
-
-// Why a file could not be written, as far as the user can do something about it.
-QString failureReason(std::error_code error) {
-    switch (error.value()) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral(" Auf dem Datenträger ist kein Platz mehr.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral(" Es fehlt die Berechtigung dazu.");
-    case EROFS:
-        return QStringLiteral(" Der Datenträger ist schreibgeschützt.");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral(" Den Ordner gibt es nicht.");
-    case EISDIR:
-        return QStringLiteral(" Unter dem Namen liegt ein Ordner.");
-    case EFBIG:
-        return QStringLiteral(" Die Datei wäre größer, als erlaubt ist.");
-    default:
-        return {};
-    }
+void name(QWidget* widget, QStringView name, QStringView description = {}) {
+    widget->setAccessibleName(name.toString());
+    widget->setAccessibleDescription(description.toString());
 }
 
 FileResult writeWhole(const QString& path, const QByteArray& bytes) {
@@ -126,17 +101,17 @@ FileResult writeWhole(const QString& path, const QByteArray& bytes) {
 OverviewWindow::OverviewWindow(toolkit::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs), tabs_(new QTabWidget),
       countryChart_(
-          new CountChart(CountChart::Bars::Horizontal, QStringLiteral("Kronkorken je Land"))),
+          new CountChart(CountChart::Bars::Horizontal, texts::overview::kCountryChart.toString())),
       countryModel_(new CountryTableModel(this)), countryTable_(new QTableView),
-      saveCountryChart_(new QPushButton(saveButtonText())),
+      saveCountryChart_(new QPushButton(texts::overview::kSaveChart.toString())),
       yearChart_(
-          new CountChart(CountChart::Bars::Vertical, QStringLiteral("Kronkorken je Fundjahr"))),
+          new CountChart(CountChart::Bars::Vertical, texts::overview::kYearChart.toString())),
       yearModel_(new YearTableModel(this)), yearTable_(new QTableView),
-      saveYearChart_(new QPushButton(saveButtonText())), doublesModel_(new DoublesTableModel(this)),
-      doublesTable_(new QTableView), recordsModel_(new GroupRecordsModel(this)),
-      recordsTable_(new QTableView), picture_(new QLabel), export_(new QPushButton),
-      notice_(new QLabel) {
-    setWindowTitle(QStringLiteral("Dovra – Übersicht"));
+      saveYearChart_(new QPushButton(texts::overview::kSaveChart.toString())),
+      doublesModel_(new DoublesTableModel(this)), doublesTable_(new QTableView),
+      recordsModel_(new GroupRecordsModel(this)), recordsTable_(new QTableView),
+      picture_(new QLabel), export_(new QPushButton), notice_(new QLabel) {
+    setWindowTitle(texts::overview::kWindowTitle.toString());
     setUpTable(countryTable_, countryModel_, {0, 70, 70}, CountTableModel::Count,
                Qt::DescendingOrder);
     setUpTable(yearTable_, yearModel_, {0, 70, 70}, CountTableModel::Label, Qt::AscendingOrder);
@@ -146,10 +121,10 @@ OverviewWindow::OverviewWindow(toolkit::Dialogs& dialogs, QWidget* parent)
                Qt::AscendingOrder);
 
     tabs_->addTab(makeCountsTab(countryChart_, countryTable_, saveCountryChart_),
-                  QStringLiteral("Länder"));
+                  texts::overview::kCountriesTab.toString());
     tabs_->addTab(makeCountsTab(yearChart_, yearTable_, saveYearChart_),
-                  QStringLiteral("Fundjahre"));
-    tabs_->addTab(makeDoublesTab(), QStringLiteral("Doppelte"));
+                  texts::overview::kYearsTab.toString());
+    tabs_->addTab(makeDoublesTab(), texts::overview::kDoublesTab.toString());
     notice_->setWordWrap(true);
     notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QVBoxLayout(this);
@@ -158,9 +133,9 @@ OverviewWindow::OverviewWindow(toolkit::Dialogs& dialogs, QWidget* parent)
     nameControls();
 
     connect(saveCountryChart_, &QPushButton::clicked, this,
-            [this] { saveChart(countryChart_, QStringLiteral("Länder.png")); });
+            [this] { saveChart(countryChart_, texts::overview::kCountryPictureName.toString()); });
     connect(saveYearChart_, &QPushButton::clicked, this,
-            [this] { saveChart(yearChart_, QStringLiteral("Fundjahre.png")); });
+            [this] { saveChart(yearChart_, texts::overview::kYearPictureName.toString()); });
     connect(export_, &QPushButton::clicked, this, &OverviewWindow::requestExport);
     connect(doublesTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { showSelectedGroup(selectedRecord_); });
@@ -193,7 +168,7 @@ QWidget* OverviewWindow::makeDoublesTab() {
     picture_->setFixedSize(picture::kPictureSize, picture::kPictureSize);
     picture_->setAlignment(Qt::AlignCenter);
     picture_->setFrameShape(QFrame::StyledPanel);
-    export_->setText(QStringLiteral("Exportieren..."));
+    export_->setText(texts::overview::kExportDoubles.toString());
     auto* records = new QHBoxLayout;
     records->addWidget(recordsTable_, 1);
     records->addWidget(picture_, 0, Qt::AlignTop);
@@ -205,26 +180,19 @@ QWidget* OverviewWindow::makeDoublesTab() {
 }
 
 void OverviewWindow::nameControls() {
-    const QString inTable = QStringLiteral("Die Zahlen stehen auch in der Tabelle daneben.");
-    name(tabs_, QStringLiteral("Übersicht"));
-    name(countryChart_, QStringLiteral("Balkendiagramm der Kronkorken je Land"), inTable);
-    name(countryTable_, QStringLiteral("Kronkorken je Land"),
-         QStringLiteral("Land, Anzahl und Anteil, nach jeder Spalte sortierbar"));
-    name(saveCountryChart_, QStringLiteral("Bild der Länder speichern"),
-         QStringLiteral("Speichert das Balkendiagramm der Länder als PNG-Bild."));
-    name(yearChart_, QStringLiteral("Balkendiagramm der Kronkorken je Fundjahr"), inTable);
-    name(yearTable_, QStringLiteral("Kronkorken je Fundjahr"),
-         QStringLiteral("Jahr, Anzahl und Anteil, nach jeder Spalte sortierbar"));
-    name(saveYearChart_, QStringLiteral("Bild der Fundjahre speichern"),
-         QStringLiteral("Speichert das Balkendiagramm der Fundjahre als PNG-Bild."));
-    name(doublesTable_, QStringLiteral("Doppelte Kronkorken"),
-         QStringLiteral("Gruppen gleicher Kronkorken: Name, Land, Anzahl und ihre Nummern"));
-    name(recordsTable_, QStringLiteral("Kronkorken der gewählten Gruppe"),
-         QStringLiteral("Alle Angaben zu jedem Kronkorken der Gruppe"));
-    name(picture_, QStringLiteral("Bild des gewählten Kronkorkens"));
-    name(export_, QStringLiteral("Doppelte exportieren"),
-         QStringLiteral("Schreibt die Liste der Doppelten als Tauschliste in eine Datei."));
-    name(notice_, QStringLiteral("Meldung"));
+    namespace names = texts::overview::names;
+    name(tabs_, names::kTabs);
+    name(countryChart_, names::kCountryChart, names::kInTable);
+    name(countryTable_, names::kCountryTable, names::kCountryTableHolds);
+    name(saveCountryChart_, names::kSaveCountryChart, names::kSaveCountryChartDoes);
+    name(yearChart_, names::kYearChart, names::kInTable);
+    name(yearTable_, names::kYearTable, names::kYearTableHolds);
+    name(saveYearChart_, names::kSaveYearChart, names::kSaveYearChartDoes);
+    name(doublesTable_, names::kDoublesTable, names::kDoublesTableHolds);
+    name(recordsTable_, names::kRecordsTable, names::kRecordsTableHolds);
+    name(picture_, names::kPicture);
+    name(export_, names::kExport, names::kExportDoes);
+    name(notice_, names::kNotice);
 }
 
 void OverviewWindow::setCollection(const CapCollection* collection) {
@@ -267,10 +235,6 @@ void OverviewWindow::recordsChanged(PositionRange range) {
         }
         changed();
     }
-}
-
-const DoublesList& OverviewWindow::doubles() const {
-    return doublesModel_->doubles();
 }
 
 void OverviewWindow::changed() {
@@ -319,7 +283,7 @@ void OverviewWindow::refreshCountries() {
             }
         }
         if (named < rows.size()) {
-            labels << QStringLiteral("übrige (%1 Länder)").arg(rows.size() - named);
+            labels << texts::overview::kOtherCountries.toString().arg(rows.size() - named);
             values << static_cast<qreal>(rest);
         }
     }
@@ -398,7 +362,7 @@ void OverviewWindow::showSelectedRecord() {
     const QImage image = record ? picture::loadScaledPicture(path) : QImage();
     if (image.isNull()) {
         picture_->setPixmap({});
-        picture_->setText(record ? QStringLiteral("Kein Bild") : QString());
+        picture_->setText(record ? texts::overview::kNoPicture.toString() : QString());
     } else {
         picture_->setPixmap(QPixmap::fromImage(image));
     }
@@ -407,8 +371,8 @@ void OverviewWindow::showSelectedRecord() {
 void OverviewWindow::saveChart(CountChart* chart, const QString& proposedName) {
     toolkit::FileDialogRequest request;
     request.kind = toolkit::FileDialogRequest::Kind::Save;
-    request.title = QStringLiteral("Bild speichern");
-    request.filter = QStringLiteral("PNG-Bild (*.png)|*.png");
+    request.title = texts::overview::kSaveChartTitle.toString();
+    request.filter = texts::overview::kPictureFilter.toString();
     request.folder = QDir::homePath();
     request.fileName = proposedName;
     const QString path = dialogs_.chooseFile(request);
@@ -422,9 +386,9 @@ void OverviewWindow::saveChart(CountChart* chart, const QString& proposedName) {
     buffer.open(QIODevice::WriteOnly);
     const FileResult written =
         image.save(&buffer, "PNG") ? writeWhole(path, bytes) : FileResult::failed(ENOMEM);
-    notice_->setText(written ? QStringLiteral("Bild gespeichert: %1").arg(path)
-                             : QStringLiteral("Das Bild konnte nicht gespeichert werden.") +
-                                   failureReason(written.error()));
+    notice_->setText(written ? texts::overview::kChartSaved.toString().arg(path)
+                             : texts::overview::kChartNotSaved.toString() + QLatin1Char(' ') +
+                                   QString::fromStdString(writeFailureReason(written.error())));
 }
 
 void OverviewWindow::requestExport() {
@@ -435,9 +399,8 @@ void OverviewWindow::requestExport() {
         positions.insert(positions.end(), members.begin(), members.end());
     }
     emit exportDoublesRequested(
-        positions, QStringLiteral("Tauschliste – Doppelte: %1 Kronkorken in %2 Gruppen")
-                       .arg(positions.size())
-                       .arg(doubles.size()));
+        positions,
+        texts::overview::kTradeList.toString().arg(positions.size()).arg(doubles.size()));
 }
 
 } // namespace dovra

@@ -46,24 +46,6 @@ public:
     void recordsRemoved(std::span<const PositionRange> ranges) override;
     void recordsChanged(PositionRange range) override;
 
-    // The counts, null without a collection.
-    const CollectionOverview* overview() const { return overview_.get(); }
-    // The doubles as the table shows them, for their export.
-    const DoublesList& doubles() const;
-
-    QTabWidget* tabs() const { return tabs_; }
-    CountChart* countryChart() const { return countryChart_; }
-    CountChart* yearChart() const { return yearChart_; }
-    QTableView* countryTable() const { return countryTable_; }
-    QTableView* yearTable() const { return yearTable_; }
-    QTableView* doublesTable() const { return doublesTable_; }
-    QTableView* recordsTable() const { return recordsTable_; }
-    QPushButton* saveCountryChartButton() const { return saveCountryChart_; }
-    QPushButton* saveYearChartButton() const { return saveYearChart_; }
-    QPushButton* exportButton() const { return export_; }
-    QLabel* picture() const { return picture_; }
-    QLabel* notice() const { return notice_; }
-
     // The countries the chart names one by one; the rest share one bar.
     static constexpr std::size_t chartedCountries = 30;
 

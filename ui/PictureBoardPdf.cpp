@@ -87,8 +87,8 @@ bool printPictureBoard(QPagedPaintDevice& device, const CapCollection& collectio
         painter.setFont(captionFont);
         const QRectF captionArea(cell.left() + padding, cell.top() + padding + box.height(),
                                  box.width(), captionHeight);
-        const QString numbers = QString::fromStdString(textFromNumber(record->setNumber()) + "/" +
-                                                       textFromNumber(record->capNumber()));
+        const QString numbers =
+            QString::fromStdString(capCaption(record->setNumber(), record->capNumber()));
         const QString name = toolkit::inOneLine(record->name().substr(0, 512));
         painter.drawText(captionArea, Qt::AlignHCenter | Qt::AlignTop,
                          caption.elidedText(numbers, Qt::ElideRight, captionArea.width()) +

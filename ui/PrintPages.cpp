@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PrintPages.h"
 
+#include "PageTexts.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -48,15 +50,15 @@ void PageFrame::paintHeading(QPainter& painter, const PrintHeading& heading) con
     const double titleHeight = QFontMetricsF(title, &device_).height();
     const QRectF titleLine(page_.left(), page_.top(), page_.width(), titleHeight);
     painter.setFont(title);
-    painter.drawText(titleLine, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kronkorken"));
+    painter.drawText(titleLine, Qt::AlignLeft | Qt::AlignVCenter, texts::pages::kTitle.toString());
     painter.setFont(font(linePoints));
     painter.drawText(titleLine, Qt::AlignRight | Qt::AlignVCenter, heading.date);
 
     QString second = heading.description;
     if (!second.isEmpty()) {
-        second += QStringLiteral(" · ");
+        second += texts::pages::kPartSeparator;
     }
-    second += QString::number(heading.count) + QStringLiteral(" Kronkorken");
+    second += texts::pages::kCount.toString().arg(heading.count);
     const QFontMetricsF metrics(painter.font(), &device_);
     const QRectF secondLine(page_.left(), titleLine.bottom(), page_.width(), metrics.height());
     painter.drawText(secondLine, Qt::AlignLeft | Qt::AlignVCenter,
@@ -68,7 +70,7 @@ void PageFrame::paintFoot(QPainter& painter, int page, int pages) const {
     const double height = QFontMetricsF(painter.font(), &device_).height();
     painter.drawText(QRectF(page_.left(), page_.bottom() - height, page_.width(), height),
                      Qt::AlignHCenter | Qt::AlignVCenter,
-                     QStringLiteral("Seite %1 von %2").arg(page).arg(pages));
+                     texts::pages::kPageOfPages.toString().arg(page).arg(pages));
 }
 
 } // namespace dovra

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ViewMenu.h"
 
+#include "MenuTexts.h"
 #include "PicturesTexts.h"
 
 #include <QMenuBar>
@@ -8,8 +9,8 @@
 namespace dovra {
 
 ViewMenu::ViewMenu(QMenuBar* menuBar)
-    : menu_(menuBar->addMenu(QStringLiteral("&Ansicht"))),
-      overview_(menu_->addAction(QStringLiteral("Übersicht..."))) {
+    : menu_(menuBar->addMenu(texts::menu::kView.toString())),
+      overview_(menu_->addAction(texts::menu::kOverview.toString())) {
     overview_->setShortcut(QKeySequence(Qt::Key_F9));
     // Reading the collection changes nothing, so neither notice mode nor anything else greys it.
     connect(overview_, &QAction::triggered, this, &ViewMenu::overviewRequested);

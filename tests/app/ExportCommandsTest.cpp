@@ -3,6 +3,8 @@
 
 #include "app/OverviewCommands.h"
 #include "support/GuiTestSupport.h"
+#include "support/SmallDisk.h"
+#include "ui/FileErrorTexts.h"
 #include "ui/OverviewWindow.h"
 #include "ui/toolkit/Text.h"
 
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -22,6 +25,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <set>
 
 namespace dovra::test {
 namespace {
@@ -341,8 +346,9 @@ TEST_F(ExportTest, ThePictureBoardHasSeventyPicturesToAPageInTheirAspect) {
                             << lines.join(QLatin1Char('\n')).toStdString();
 }
 
-// A failed write leaves no file, not even a part, and says so in notice mode; the old export
-// there stays as it was. A good export replaces an old one without keeping a backup.
+// A failed write leaves no file, not even a part, and says so in notice mode, with the reason;
+// the old export there stays as it was. A good export replaces an old one without keeping a
+// backup.
 TEST_F(ExportTest, AFailedWriteLeavesNoFileAndGivesTheNotice) {
     std::vector<std::string> records;
     for (int i = 0; i < 300; ++i) {
@@ -353,7 +359,8 @@ TEST_F(ExportTest, AFailedWriteLeavesNoFileAndGivesTheNotice) {
 
     exportTo(path("ordner/liste.csv"), 0);
     EXPECT_TRUE(inNoticeMode());
-    EXPECT_EQ(text(Control::StatusText), "Die Datei konnte nicht korrekt exportiert werden.");
+    EXPECT_EQ(text(Control::StatusText), cp("Die Datei konnte nicht korrekt exportiert werden. Ein "
+                                            "Teil des Pfads ist eine Datei, kein Ordner."));
     click(Control::OkButton);
     EXPECT_TRUE(pump());
 
@@ -364,7 +371,10 @@ TEST_F(ExportTest, AFailedWriteLeavesNoFileAndGivesTheNotice) {
             exportTo(path(type == 0 ? "alt.csv" : "alt.pdf"), type);
         }
         EXPECT_TRUE(inNoticeMode()) << type;
-        EXPECT_EQ(text(Control::StatusText), "Die Datei konnte nicht korrekt exportiert werden.");
+        EXPECT_EQ(text(Control::StatusText),
+                  cp("Die Datei konnte nicht korrekt exportiert werden. Die Datei ist zu groß für "
+                     "dieses Dateisystem."))
+            << type;
         click(Control::OkButton);
         EXPECT_TRUE(pump());
         EXPECT_EQ(filesInFolder(), (QStringList{"alt.pdf", "ordner"})) << type;
@@ -375,6 +385,64 @@ TEST_F(ExportTest, AFailedWriteLeavesNoFileAndGivesTheNotice) {
     EXPECT_EQ(text(Control::StatusText), "Export abgeschlossen.\r\nBereit.");
     EXPECT_EQ(readFile(path("alt.pdf")).substr(0, 5), "%PDF-");
     EXPECT_EQ(filesInFolder(), (QStringList{"alt.pdf", "ordner"})) << "no alt.pdf~";
+}
+
+// A disk that fills up on the way: every type says so, and leaves nothing on it.
+TEST_F(ExportTest, AFullDiskIsNamedInTheNotice) {
+    const SmallDisk disk(path("klein").toStdString());
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root and a system that allows it";
+    }
+    std::vector<std::string> records;
+    for (int i = 0; i < 5000; ++i) {
+        records.push_back("1;" + std::to_string(i) + ";1;Ein Name, der Platz braucht;;Land;;");
+    }
+    addRecords(records);
+    for (const int type : {0, 1, 2}) {
+        exportTo(path("klein/liste"), type);
+        EXPECT_TRUE(inNoticeMode()) << type;
+        EXPECT_EQ(text(Control::StatusText),
+                  cp("Die Datei konnte nicht korrekt exportiert werden. Der Datenträger ist voll."))
+            << type;
+        EXPECT_TRUE(QDir(path("klein")).isEmpty()) << type;
+        click(Control::OkButton);
+        EXPECT_TRUE(pump());
+    }
+}
+
+// Each system error has a sentence of its own, which the status text shows whole behind either
+// notice: in Windows-1252, as the status text holds it, and in the three lines it has. An error
+// without one is named by its number.
+TEST_F(ExportTest, EveryReasonHasItsOwnSentenceThatFitsTheStatusText) {
+    writeFile(path("ordner"), "x");
+    exportTo(path("ordner/liste.csv"), 0); // notice mode, with its font
+    ASSERT_TRUE(inNoticeMode());
+    const QLabel* status = widget<QLabel>(Control::StatusText);
+    ASSERT_NE(status, nullptr);
+    const QFontMetrics metrics(status->font());
+
+    const std::string fallback =
+        writeFailureReason(std::error_code(EXDEV, std::generic_category()));
+    EXPECT_EQ(fallback, "Das System meldet den Fehler Nr. " + std::to_string(EXDEV) + ".");
+    std::set<std::string> sentences;
+    for (const int error : {ENOSPC, EDQUOT, EACCES, EPERM, EROFS, EFBIG, ENOENT, ENOTDIR, EISDIR,
+                            ENAMETOOLONG, EIO, ENOMEM}) {
+        const std::string reason =
+            writeFailureReason(std::error_code(error, std::generic_category()));
+        SCOPED_TRACE(reason);
+        EXPECT_EQ(reason.find("Fehler Nr."), std::string::npos) << "not the fallback";
+        EXPECT_TRUE(sentences.insert(reason).second) << "its own sentence, error " << error;
+        EXPECT_EQ(reason.back(), '.');
+        const QString shown = QString::fromStdString(reason);
+        EXPECT_EQ(toolkit::toQString(toolkit::fromQString(shown)), shown) << "all in Windows-1252";
+        for (const char* notice : {"Die Datei konnte nicht korrekt exportiert werden.",
+                                   "Die Liste konnte nicht korrekt gedruckt werden."}) {
+            const QRect needed = metrics.boundingRect(
+                QRect(0, 0, status->width(), 1000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                QString::fromUtf8(notice) + QLatin1Char(' ') + shown);
+            EXPECT_LE(needed.height(), status->height()) << notice;
+        }
+    }
 }
 
 // Ctrl+P in the main window opens the print dialog; the list goes to the printer chosen there,
@@ -403,7 +471,8 @@ TEST_F(ExportTest, CtrlPPrintsTheShownRows) {
     QTest::keyClick(app->toolkit().window(WindowNumber::Main), Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(pump());
     EXPECT_TRUE(inNoticeMode());
-    EXPECT_EQ(text(Control::StatusText), "Die Liste konnte nicht korrekt gedruckt werden.");
+    EXPECT_EQ(text(Control::StatusText),
+              "Die Liste konnte nicht korrekt gedruckt werden. Den Ordner gibt es nicht.");
 }
 
 // The overview's doubles, the collector's trade list, go out through the same export: from the
@@ -431,10 +500,12 @@ TEST_F(ExportTest, TheOverviewsDoublesGoOutAsATradeList) {
     ASSERT_GE(doubles, 0);
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
                       tabs->tabBar()->tabRect(doubles).center());
-    ASSERT_TRUE(overview->exportButton()->isVisible());
+    auto* button = namedControl<QPushButton>(overview, QStringLiteral("Doppelte exportieren"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
 
     dialogs.answerFile(path("tausch"), 0);
-    QTest::mouseClick(overview->exportButton(), Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(pump());
     EXPECT_TRUE(dialogs.allAnswersUsed());
     const std::vector<std::vector<QString>> rows = readCsv(path("tausch.csv"));

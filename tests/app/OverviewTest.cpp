@@ -35,6 +35,10 @@ std::vector<std::string> rows(const QTableView* table, int columns) {
 class OverviewTest : public ProgramTest {
 protected:
     OverviewWindow* overview() { return app->program().overview->window(); }
+    // A table of the overview, by the name a screen reader gives it.
+    QTableView* table(const char* name) {
+        return namedControl<QTableView>(overview(), QString::fromUtf8(name));
+    }
     QMenuBar* menuBar() { return app->toolkit().menuBar(WindowNumber::Main); }
 
     // The user's first click there makes the main window the active one again.
@@ -132,7 +136,7 @@ TEST_F(OverviewTest, AnsichtRightOfBearbeitenAndF9OpenOneWindow) {
     EXPECT_TRUE(pump());
     EXPECT_EQ(overview(), first);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(rows(first->countryTable(), 2), std::vector<std::string>{"<alle>|1"})
+    EXPECT_EQ(rows(table("Kronkorken je Land"), 2), std::vector<std::string>{"<alle>|1"})
         << "what came while it was closed shows";
 
     // Open already: F9 keeps the one window.
@@ -209,9 +213,9 @@ TEST_F(OverviewTest, FollowsEveryChangeOfTheCollection) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        EXPECT_EQ(rows(overview()->countryTable(), 2), step.countries);
-        EXPECT_EQ(rows(overview()->yearTable(), 2), step.years);
-        EXPECT_EQ(rows(overview()->doublesTable(), 3), step.doubles);
+        EXPECT_EQ(rows(table("Kronkorken je Land"), 2), step.countries);
+        EXPECT_EQ(rows(table("Kronkorken je Fundjahr"), 2), step.years);
+        EXPECT_EQ(rows(table("Doppelte Kronkorken"), 3), step.doubles);
     }
 }
 

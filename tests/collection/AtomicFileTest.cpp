@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "collection/AtomicFile.h"
 
+#include "support/SmallDisk.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -96,9 +98,12 @@ TEST_F(AtomicFileTest, AShortWriteFailsTheCommit) {
     EXPECT_EQ(written.error(), std::errc::file_too_large);
     EXPECT_FALSE(committed);
     EXPECT_EQ(committed.error(), std::errc::file_too_large) << "the commit tells the write's error";
+    EXPECT_EQ(file.error(), std::errc::file_too_large) << "still known after the commit";
     EXPECT_EQ(get(path("f")), "old");
     EXPECT_EQ(get(path("f~")), "older") << "the backup is made only once the new file is whole";
     EXPECT_EQ(names(), (std::vector<std::string>{"f", "f~"}));
+    ASSERT_TRUE(file.open());
+    EXPECT_FALSE(file.error()) << "a new open starts without one";
 }
 
 // Each refusal says why, so that the caller could tell the user more than that it failed.
@@ -127,6 +132,7 @@ TEST_F(AtomicFileTest, PlacesThatCannotBeWritten) {
         const FileResult committed = file.commit();
         EXPECT_FALSE(committed) << target;
         EXPECT_EQ(committed.error(), std::errc::bad_file_descriptor) << "nothing was opened";
+        EXPECT_EQ(file.error(), error) << "the first failure, not the commit's";
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"file", "folder", "loop"}));
 }
@@ -371,29 +377,8 @@ TEST_F(AtomicFileTest, TheFileSizeSignalIsHeldBackOnlyWhileSaving) {
     }
 }
 
-// A small file system of its own, mounted while it lives, to fill up.
-class SmallDisk {
-public:
-    explicit SmallDisk(const std::string& folder) : folder_(folder) {
-        fs::create_directory(folder_);
-        mounted_ =
-            ::system(("mount -t tmpfs -o size=128k tmpfs '" + folder_ + "' 2>/dev/null").c_str()) ==
-            0;
-    }
-    ~SmallDisk() {
-        if (mounted_) {
-            EXPECT_EQ(::system(("umount '" + folder_ + "'").c_str()), 0);
-        }
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-};
-
 TEST_F(AtomicFileTest, AFullDiskFailsTheSaveAndLeavesFileAndBackup) {
-    const SmallDisk disk(path("klein"));
+    const test::SmallDisk disk(path("klein"));
     if (!disk.mounted()) {
         GTEST_SKIP() << "mounting a small tmpfs needs root and a system that allows it";
     }

@@ -40,9 +40,9 @@ TEST(CsvLine, FieldsInTheOrderOfTheHeader) {
                        .capNumber = std::numeric_limits<std::int32_t>::min(),
                        .totalNumber = std::numeric_limits<std::int32_t>::max()}),
               "-1;-2147483648;2147483647;;;;;\r\n");
-    EXPECT_TRUE(csvTableStart.starts_with("\xEF\xBB\xBF"));
-    EXPECT_EQ(csvTableStart.substr(3), "SNR;KNR;GNR;Name;Land;Funddatum;Besch\xC3\xA4"
-                                       "digungen;Bild\r\n");
+    EXPECT_TRUE(csvTableStart().starts_with("\xEF\xBB\xBF"));
+    EXPECT_EQ(csvTableStart().substr(3), "SNR;KNR;GNR;Name;Land;Funddatum;Besch\xC3\xA4"
+                                         "digungen;Bild\r\n");
 }
 
 // Each text as a spreadsheet reads it back: quoted where it must be, in UTF-8, at every place of
@@ -143,11 +143,11 @@ std::string table(const CapCollection& collection, const std::vector<std::int32_
 
 TEST(CsvTable, TheRecordsAtThePositionsInTheirOrder) {
     const CapCollection collection = namedCollection(4);
-    EXPECT_EQ(table(collection, {2, 0, 3}), std::string(csvTableStart) + "0;2;0;Kappe 2;;;;\r\n"
-                                                                         "0;0;0;Kappe 0;;;;\r\n"
-                                                                         "0;3;0;Kappe 3;;;;\r\n");
-    EXPECT_EQ(table(collection, {}), csvTableStart) << "no rows: the header alone";
-    EXPECT_EQ(table(collection, {1, 9, -1}), std::string(csvTableStart) + "0;1;0;Kappe 1;;;;\r\n")
+    EXPECT_EQ(table(collection, {2, 0, 3}), std::string(csvTableStart()) + "0;2;0;Kappe 2;;;;\r\n"
+                                                                           "0;0;0;Kappe 0;;;;\r\n"
+                                                                           "0;3;0;Kappe 3;;;;\r\n");
+    EXPECT_EQ(table(collection, {}), csvTableStart()) << "no rows: the header alone";
+    EXPECT_EQ(table(collection, {1, 9, -1}), std::string(csvTableStart()) + "0;1;0;Kappe 1;;;;\r\n")
         << "positions without a record are left out";
 }
 

@@ -61,5 +61,12 @@ TEST(NumberText, Writing) {
     }
 }
 
+TEST(NumberText, CapCaption) {
+    EXPECT_EQ(capCaption(12, 3), "12/3");
+    EXPECT_EQ(capCaption(0, -7), "0/-7");
+    EXPECT_EQ(capCaption(std::numeric_limits<std::int32_t>::min(), 2147483647),
+              "-2147483648/2147483647");
+}
+
 } // namespace
 } // namespace dovra

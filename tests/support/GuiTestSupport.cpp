@@ -206,6 +206,18 @@ std::string cp(const char* utf8) {
     return windows1252FromUtf8(utf8);
 }
 
+QWidget* namedControl(const QWidget* window, const QString& accessibleName) {
+    QWidget* found = nullptr;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->accessibleName() == accessibleName) {
+            EXPECT_EQ(found, nullptr) << "two controls named " << accessibleName.toStdString();
+            found = control;
+        }
+    }
+    EXPECT_NE(found, nullptr) << "no control named " << accessibleName.toStdString();
+    return found;
+}
+
 void typeChars(QWidget* widget, const QString& characters) {
     // One event per character as the keyboard sends it: a character beyond 16 bits as its
     // two halves together.

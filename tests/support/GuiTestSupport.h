@@ -91,6 +91,16 @@ std::string readFile(const QString& path); // "<missing>" when it cannot be read
 // Windows-1252 bytes from a UTF-8 literal, for comparing with what the program holds.
 std::string cp(const char* utf8);
 
+// The control of the window that a screen reader knows by the name, as the window's widgets
+// hold it, not as the window's code keeps it; fails the test when there is none.
+QWidget* namedControl(const QWidget* window, const QString& accessibleName);
+template <class W> W* namedControl(const QWidget* window, const QString& accessibleName) {
+    W* control = qobject_cast<W*>(namedControl(window, accessibleName));
+    EXPECT_NE(control, nullptr) << accessibleName.toStdString() << " is no "
+                                << W::staticMetaObject.className();
+    return control;
+}
+
 // Types characters one key event each, also those QTest has no key for.
 void typeChars(QWidget* widget, const QString& characters);
 

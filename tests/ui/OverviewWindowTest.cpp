@@ -88,8 +88,7 @@ protected:
         follow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        for (QTableView* table : {window->countryTable(), window->yearTable(),
-                                  window->doublesTable(), window->recordsTable()}) {
+        for (QTableView* table : {countryTable(), yearTable(), doublesTable(), recordsTable()}) {
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
                 table->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
         }
@@ -103,6 +102,31 @@ protected:
         window->setCollection(&collection);
         collection.subscribe(window.get());
     }
+    // The window's controls, found as a screen reader finds them: by their names.
+    template <class W> W* named(const char* name) {
+        return namedControl<W>(window.get(), QString::fromUtf8(name));
+    }
+    QTabWidget* tabs() { return window->findChild<QTabWidget*>(); }
+    CountChart* countryChart() {
+        return named<CountChart>("Balkendiagramm der Kronkorken je Land");
+    }
+    CountChart* yearChart() {
+        return named<CountChart>("Balkendiagramm der Kronkorken je Fundjahr");
+    }
+    QTableView* countryTable() { return named<QTableView>("Kronkorken je Land"); }
+    QTableView* yearTable() { return named<QTableView>("Kronkorken je Fundjahr"); }
+    QTableView* doublesTable() { return named<QTableView>("Doppelte Kronkorken"); }
+    QTableView* recordsTable() { return named<QTableView>("Kronkorken der gewählten Gruppe"); }
+    QPushButton* saveCountryChartButton() {
+        return named<QPushButton>("Bild der Länder speichern");
+    }
+    QPushButton* saveYearChartButton() {
+        return named<QPushButton>("Bild der Fundjahre speichern");
+    }
+    QPushButton* exportButton() { return named<QPushButton>("Doppelte exportieren"); }
+    QLabel* picture() { return named<QLabel>("Bild des gewählten Kronkorkens"); }
+    QLabel* notice() { return named<QLabel>("Meldung"); }
+
     void insert(std::int32_t position, const std::vector<Cap>& caps) {
         for (const Cap& cap : caps) {
             CapCollection::Detached record = collection.makeDetached(fieldsOf(cap));
@@ -113,9 +137,9 @@ protected:
     void remove(std::int32_t position) { collection.removeAt(position); }
 
     void showTab(int tab) {
-        QTabBar* bar = window->tabs()->tabBar();
+        QTabBar* bar = tabs()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-        ASSERT_EQ(window->tabs()->currentIndex(), tab);
+        ASSERT_EQ(tabs()->currentIndex(), tab);
     }
     static void clickRow(QTableView* table, int row) {
         const QRect cell = table->visualRect(table->model()->index(row, 0));
@@ -137,21 +161,21 @@ TEST_F(OverviewWindowTest, WindowTabsAndColumnTitles) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Dovra – Übersicht"));
     EXPECT_TRUE(window->isWindow());
     EXPECT_EQ(window->windowModality(), Qt::NonModal);
-    QTabWidget* tabs = window->tabs();
+    QTabWidget* tabs = this->tabs();
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Länder"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Fundjahre"));
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("Doppelte"));
-    EXPECT_EQ(titles(window->countryTable()), (std::vector<QString>{"Land", "Anzahl", "Anteil"}));
-    EXPECT_EQ(titles(window->yearTable()), (std::vector<QString>{"Jahr", "Anzahl", "Anteil"}));
-    EXPECT_EQ(titles(window->doublesTable()),
+    EXPECT_EQ(titles(countryTable()), (std::vector<QString>{"Land", "Anzahl", "Anteil"}));
+    EXPECT_EQ(titles(yearTable()), (std::vector<QString>{"Jahr", "Anzahl", "Anteil"}));
+    EXPECT_EQ(titles(doublesTable()),
               (std::vector<QString>{"Name", "Land", "Anzahl", "Kronkorken"}));
-    EXPECT_EQ(titles(window->recordsTable()),
+    EXPECT_EQ(titles(recordsTable()),
               (std::vector<QString>{"SNR", "KNR", "GNR", "Name", "Land", "Funddatum",
                                     QStringLiteral("Beschädigungen"), "Bild"}));
-    EXPECT_EQ(window->saveCountryChartButton()->text(), QStringLiteral("Bild speichern..."));
-    EXPECT_EQ(window->saveYearChartButton()->text(), QStringLiteral("Bild speichern..."));
-    EXPECT_EQ(window->exportButton()->text(), QStringLiteral("Exportieren..."));
+    EXPECT_EQ(saveCountryChartButton()->text(), QStringLiteral("Bild speichern..."));
+    EXPECT_EQ(saveYearChartButton()->text(), QStringLiteral("Bild speichern..."));
+    EXPECT_EQ(exportButton()->text(), QStringLiteral("Exportieren..."));
 }
 
 // A small collection gives the tables and charts worked out by hand.
@@ -190,12 +214,12 @@ TEST_F(OverviewWindowTest, TablesAndChartsOfSmallCollections) {
         collection = CapCollection();
         follow();
         append(c.caps);
-        EXPECT_EQ(shown(window->countryTable()), c.countries);
-        EXPECT_EQ(shown(window->yearTable()), c.years);
-        EXPECT_EQ(shown(window->doublesTable()), c.doubles);
-        EXPECT_EQ(window->countryChart()->labels(), c.countryBars);
-        EXPECT_EQ(window->countryChart()->values(), c.countryValues);
-        EXPECT_EQ(window->yearChart()->labels(), c.yearBars);
+        EXPECT_EQ(shown(countryTable()), c.countries);
+        EXPECT_EQ(shown(yearTable()), c.years);
+        EXPECT_EQ(shown(doublesTable()), c.doubles);
+        EXPECT_EQ(countryChart()->labels(), c.countryBars);
+        EXPECT_EQ(countryChart()->values(), c.countryValues);
+        EXPECT_EQ(yearChart()->labels(), c.yearBars);
     }
 }
 
@@ -219,7 +243,7 @@ TEST_F(OverviewWindowTest, TheLargestCountryStandsAtTheTop) {
             {1, 4, "d", "Dänemark", ""},
             {1, 5, "e", "Zypern", ""}});
     const std::vector<int> rows =
-        barPixelsPerRow(window->countryChart()->picture(1), window->countryChart()->barColour());
+        barPixelsPerRow(countryChart()->picture(1), countryChart()->barColour());
     const auto longest = std::max_element(rows.begin(), rows.end());
     ASSERT_GT(*longest, 0);
     const auto firstBar = std::find_if(rows.begin(), rows.end(), [](int n) { return n > 0; });
@@ -241,20 +265,20 @@ TEST_F(OverviewWindowTest, CountryChartNamesThirtyAndGathersTheRest) {
         }
     }
     append(caps);
-    QStringList labels = window->countryChart()->labels();
-    QList<qreal> values = window->countryChart()->values();
+    QStringList labels = countryChart()->labels();
+    QList<qreal> values = countryChart()->values();
     ASSERT_EQ(labels.size(), 31);
     EXPECT_EQ(labels.front(), "Land 100");
     EXPECT_EQ(values.front(), 33);
     EXPECT_EQ(labels[29], "Land 129");
     EXPECT_EQ(labels.back(), QStringLiteral("übrige (3 Länder)"));
     EXPECT_EQ(values.back(), 3 + 2 + 1);
-    EXPECT_EQ(shown(window->countryTable()).size(), 33u) << "the table has every country";
+    EXPECT_EQ(shown(countryTable()).size(), 33u) << "the table has every country";
 
     for (int i = 0; i < 3; ++i) { // Land 132's only cap and Land 131's two
         remove(collection.count() - 1);
     }
-    labels = window->countryChart()->labels();
+    labels = countryChart()->labels();
     ASSERT_EQ(labels.size(), 31);
     EXPECT_EQ(labels[29], "Land 129");
     EXPECT_EQ(labels[30], "Land 130");
@@ -266,7 +290,7 @@ TEST_F(OverviewWindowTest, DoublesNameTheirCapsUpToTenAndCountTheRest) {
         caps.push_back({7, k, "Pils", "Belgien", ""});
     }
     append(caps);
-    EXPECT_EQ(shown(window->doublesTable()),
+    EXPECT_EQ(shown(doublesTable()),
               (Table{{"Pils", "Belgien", "12",
                       QStringLiteral("7/1, 7/2, 7/3, 7/4, 7/5, 7/6, 7/7, 7/8, 7/9, 7/10 … und 2 "
                                      "weitere")}}));
@@ -276,22 +300,21 @@ TEST_F(OverviewWindowTest, DoublesNameTheirCapsUpToTenAndCountTheRest) {
 // the front and the others to the end.
 TEST_F(OverviewWindowTest, FollowsEveryChange) {
     append({{1, 1, "Pils", "Belgien", "1.1.2000"}, {1, 2, "Alt", "Belgien", "2.2.2001"}});
-    EXPECT_EQ(shown(window->doublesTable()), Table{});
+    EXPECT_EQ(shown(doublesTable()), Table{});
 
     append({{1, 3, "pils", "belgien", "3.3.2001"}}); // an add
-    EXPECT_EQ(shown(window->doublesTable()), (Table{{"Pils", "Belgien", "2", "1/1, 1/3"}}));
-    EXPECT_EQ(shown(window->yearTable()),
-              (Table{{"2000", "1", "33,3 %"}, {"2001", "2", "66,7 %"}}));
+    EXPECT_EQ(shown(doublesTable()), (Table{{"Pils", "Belgien", "2", "1/1, 1/3"}}));
+    EXPECT_EQ(shown(yearTable()), (Table{{"2000", "1", "33,3 %"}, {"2001", "2", "66,7 %"}}));
 
     remove(0); // a delete: the group loses its first record, and with it the group
-    EXPECT_EQ(shown(window->doublesTable()), Table{});
-    EXPECT_EQ(shown(window->countryTable()),
+    EXPECT_EQ(shown(doublesTable()), Table{});
+    EXPECT_EQ(shown(countryTable()),
               (Table{{"Belgien", "1", "50,0 %"}, {"belgien", "1", "50,0 %"}}));
 
     CapFields edited = collection.recordAt(0)->fields();
     edited.name = cp("PILS");
     collection.assign(0, edited); // an edit
-    EXPECT_EQ(shown(window->doublesTable()), (Table{{"PILS", "Belgien", "2", "1/2, 1/3"}}));
+    EXPECT_EQ(shown(doublesTable()), (Table{{"PILS", "Belgien", "2", "1/2, 1/3"}}));
 
     // An open: its first record to the front, the others to the end, in one change.
     CapCollection opened;
@@ -302,11 +325,11 @@ TEST_F(OverviewWindowTest, FollowsEveryChange) {
         opened.insertForBuilding(opened.count()).assign(fieldsOf(cap));
     }
     collection.takeLoaded(std::move(opened));
-    EXPECT_EQ(shown(window->doublesTable()), (Table{{"Pils", "Belgien", "3", "9/1, 1/2, 1/3"},
-                                                    {"Bock", "Deutschland", "3", "9/2, 9/3, 9/4"}}))
+    EXPECT_EQ(shown(doublesTable()), (Table{{"Pils", "Belgien", "3", "9/1, 1/2, 1/3"},
+                                            {"Bock", "Deutschland", "3", "9/2, 9/3, 9/4"}}))
         << "groups of one size in the order of their first records";
     EXPECT_EQ(
-        shown(window->yearTable()),
+        shown(yearTable()),
         (Table{{"1999", "1", "16,7 %"}, {"2001", "2", "33,3 %"}, {"ohne Datum", "3", "50,0 %"}}));
 }
 
@@ -316,8 +339,8 @@ TEST_F(OverviewWindowTest, AHiddenWindowCatchesUpWhenShown) {
     window->close();
     append({{1, 2, "Pils", "Belgien", ""}});
     window->show();
-    EXPECT_EQ(shown(window->doublesTable()), (Table{{"Pils", "Belgien", "2", "1/1, 1/2"}}));
-    EXPECT_EQ(window->countryChart()->values(), QList<qreal>{2});
+    EXPECT_EQ(shown(doublesTable()), (Table{{"Pils", "Belgien", "2", "1/1, 1/2"}}));
+    EXPECT_EQ(countryChart()->values(), QList<qreal>{2});
 }
 
 TEST_F(OverviewWindowTest, ColumnTitlesSortTheTables) {
@@ -327,7 +350,7 @@ TEST_F(OverviewWindowTest, ColumnTitlesSortTheTables) {
             {1, 4, "d", "Belgien", "1.1.2002"},
             {1, 5, "e", "Belgien", ""},
             {1, 6, "f", "Belgien", ""}});
-    QTableView* countries = window->countryTable();
+    QTableView* countries = countryTable();
     const auto column = [](const Table& table, std::size_t c) {
         std::vector<QString> cells;
         for (const auto& row : table) {
@@ -351,7 +374,7 @@ TEST_F(OverviewWindowTest, ColumnTitlesSortTheTables) {
     EXPECT_EQ(column(shown(countries), 1), (std::vector<QString>{"1", "2", "3"}));
 
     showTab(1);
-    QTableView* years = window->yearTable();
+    QTableView* years = yearTable();
     EXPECT_EQ(column(shown(years), 0),
               (std::vector<QString>{"2001", "2002", "2003", "ohne Datum"}));
     clickTitle(years, 1);
@@ -375,7 +398,7 @@ TEST_F(OverviewWindowTest, ColumnTitlesSortTheDoubles) {
             {3, 2, "Cola", "A", ""},
             {0, 5, "Cola", "A", ""}});
     showTab(2);
-    QTableView* doubles = window->doublesTable();
+    QTableView* doubles = doublesTable();
     const auto names = [&] {
         std::vector<QString> cells;
         for (const auto& row : shown(doubles)) {
@@ -416,41 +439,41 @@ TEST_F(OverviewPictureTest, ASelectedGroupShowsItsRecordsAndTheirPictures) {
             {2, 2, "PILS", "belgien", "4.4.2004"},
             {3, 1, "Export", "Belgien", ""}});
     showTab(2);
-    clickRow(window->doublesTable(), 1); // Pils, the second of two groups of two
+    clickRow(doublesTable(), 1); // Pils, the second of two groups of two
     EXPECT_EQ(
-        shown(window->recordsTable()),
+        shown(recordsTable()),
         (Table{{"1", "2", "102", "Pils", "Belgien", "2.2.2002", "", QString::fromStdString(red)},
                {"2", "2", "202", "PILS", "belgien", "4.4.2004", "", ""}}));
-    const QPixmap picture = window->picture()->pixmap();
-    ASSERT_FALSE(picture.isNull()) << "the first record is selected, and its picture shown";
-    EXPECT_EQ(picture.size(), QSize(205, 205));
-    EXPECT_EQ(picture.toImage().pixelColor(100, 100), QColor(Qt::red));
+    const QPixmap shownPicture = picture()->pixmap();
+    ASSERT_FALSE(shownPicture.isNull()) << "the first record is selected, and its picture shown";
+    EXPECT_EQ(shownPicture.size(), QSize(205, 205));
+    EXPECT_EQ(shownPicture.toImage().pixelColor(100, 100), QColor(Qt::red));
 
-    clickRow(window->recordsTable(), 1);
-    EXPECT_TRUE(window->picture()->pixmap().isNull());
-    EXPECT_EQ(window->picture()->text(), QStringLiteral("Kein Bild"));
+    clickRow(recordsTable(), 1);
+    EXPECT_TRUE(picture()->pixmap().isNull());
+    EXPECT_EQ(picture()->text(), QStringLiteral("Kein Bild"));
 
     append({{4, 1, "Pils", "BELGIEN", ""}}); // the Pils group grows to the top
-    ASSERT_EQ(window->doublesTable()->selectionModel()->selectedRows().size(), 1);
-    EXPECT_EQ(window->doublesTable()->selectionModel()->selectedRows().front().row(), 0);
-    EXPECT_EQ(shown(window->doublesTable()).front()[2], "3");
-    ASSERT_EQ(window->recordsTable()->selectionModel()->selectedRows().size(), 1);
-    EXPECT_EQ(window->recordsTable()->selectionModel()->selectedRows().front().row(), 1)
+    ASSERT_EQ(doublesTable()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(doublesTable()->selectionModel()->selectedRows().front().row(), 0);
+    EXPECT_EQ(shown(doublesTable()).front()[2], "3");
+    ASSERT_EQ(recordsTable()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(recordsTable()->selectionModel()->selectedRows().front().row(), 1)
         << "the record selected before";
 
-    clickRow(window->doublesTable(), 1); // Alt: its first record names a missing file
-    EXPECT_EQ(window->picture()->text(), QStringLiteral("Kein Bild"));
+    clickRow(doublesTable(), 1); // Alt: its first record names a missing file
+    EXPECT_EQ(picture()->text(), QStringLiteral("Kein Bild"));
     remove(0);
     remove(1); // both Alt records gone: no group is selected, no record shown
-    EXPECT_TRUE(window->doublesTable()->selectionModel()->selectedRows().isEmpty());
-    EXPECT_EQ(window->recordsTable()->model()->rowCount(), 0);
+    EXPECT_TRUE(doublesTable()->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(recordsTable()->model()->rowCount(), 0);
 }
 
 TEST_F(OverviewPictureTest, ChartsAreSavedAsPicturesTwiceTheirSize) {
     append({{1, 1, "Pils", "Belgien", "1.1.2000"}, {1, 2, "Alt", "Dänemark", ""}});
     const QString path = folder.filePath(QStringLiteral("länder.png"));
     dialogs.answerFile(path);
-    QTest::mouseClick(window->saveCountryChartButton(), Qt::LeftButton);
+    QTest::mouseClick(saveCountryChartButton(), Qt::LeftButton);
     ASSERT_EQ(dialogs.fileRequests().size(), 1u);
     const toolkit::FileDialogRequest& request = dialogs.fileRequests().front();
     EXPECT_EQ(request.kind, toolkit::FileDialogRequest::Kind::Save);
@@ -458,13 +481,13 @@ TEST_F(OverviewPictureTest, ChartsAreSavedAsPicturesTwiceTheirSize) {
     EXPECT_EQ(request.fileName, QStringLiteral("Länder.png"));
     const QImage written(path, "PNG");
     ASSERT_FALSE(written.isNull());
-    EXPECT_EQ(written.size(), window->countryChart()->viewport()->size() * 2);
+    EXPECT_EQ(written.size(), countryChart()->viewport()->size() * 2);
     EXPECT_GT(colourCount(written), 10) << "the chart is drawn, not a blank page";
-    EXPECT_EQ(window->notice()->text(), QStringLiteral("Bild gespeichert: ") + path);
+    EXPECT_EQ(notice()->text(), QStringLiteral("Bild gespeichert: ") + path);
 
     showTab(1);
     dialogs.cancelFile();
-    QTest::mouseClick(window->saveYearChartButton(), Qt::LeftButton);
+    QTest::mouseClick(saveYearChartButton(), Qt::LeftButton);
     EXPECT_EQ(dialogs.fileRequests().back().fileName, QStringLiteral("Fundjahre.png"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("länder.png")})
         << "a cancelled dialog writes nothing";
@@ -472,7 +495,7 @@ TEST_F(OverviewPictureTest, ChartsAreSavedAsPicturesTwiceTheirSize) {
     // Saved again over the first: replaced whole, with no backup beside it.
     showTab(0);
     dialogs.answerFile(path);
-    QTest::mouseClick(window->saveCountryChartButton(), Qt::LeftButton);
+    QTest::mouseClick(saveCountryChartButton(), Qt::LeftButton);
     EXPECT_FALSE(QImage(path, "PNG").isNull());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("länder.png")});
@@ -480,10 +503,21 @@ TEST_F(OverviewPictureTest, ChartsAreSavedAsPicturesTwiceTheirSize) {
     // A folder that is a file: no picture, and the notice says why, whoever runs the test.
     writeFile(folder.filePath(QStringLiteral("datei")), "x");
     dialogs.answerFile(folder.filePath(QStringLiteral("datei/jahre.png")));
-    QTest::mouseClick(window->saveYearChartButton(), Qt::LeftButton);
-    EXPECT_EQ(
-        window->notice()->text(),
-        QStringLiteral("Das Bild konnte nicht gespeichert werden. Den Ordner gibt es nicht."));
+    QTest::mouseClick(saveYearChartButton(), Qt::LeftButton);
+    EXPECT_EQ(notice()->text(),
+              QStringLiteral("Das Bild konnte nicht gespeichert werden. Ein Teil des Pfads ist "
+                             "eine Datei, kein Ordner."));
+
+    // A size limit stops the picture on the way: the old one stays, and the notice says why.
+    dialogs.answerFile(path);
+    {
+        const FileSizeLimit limit(100);
+        QTest::mouseClick(saveYearChartButton(), Qt::LeftButton);
+    }
+    EXPECT_EQ(notice()->text(),
+              QStringLiteral("Das Bild konnte nicht gespeichert werden. Die Datei ist zu groß für "
+                             "dieses Dateisystem."));
+    EXPECT_FALSE(QImage(path, "PNG").isNull());
 }
 
 // The trade list holds the doubles group by group as the table shows them, each group's caps
@@ -503,30 +537,29 @@ TEST_F(OverviewWindowTest, ExportButtonAsksForTheDoublesInTheTablesOrder) {
                          titles.push_back(title);
                      });
     showTab(2);
-    QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+    QTest::mouseClick(exportButton(), Qt::LeftButton);
     // Ascending by name, then descending.
-    clickTitle(window->doublesTable(), DoublesTableModel::Name);
-    clickTitle(window->doublesTable(), DoublesTableModel::Name);
-    QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+    clickTitle(doublesTable(), DoublesTableModel::Name);
+    clickTitle(doublesTable(), DoublesTableModel::Name);
+    QTest::mouseClick(exportButton(), Qt::LeftButton);
     ASSERT_EQ(positions.size(), 2u);
     EXPECT_EQ(positions[0], (std::vector<std::int32_t>{1, 4, 5, 0, 3})) << "the largest first";
     EXPECT_EQ(positions[1], (std::vector<std::int32_t>{0, 3, 1, 4, 5})) << "Pils before Alt";
     EXPECT_EQ(titles[0], QStringLiteral("Tauschliste – Doppelte: 5 Kronkorken in 2 Gruppen"));
 }
 
+// Every control a user reaches, found in the window's widgets by its kind, has a name of its
+// own: a control added later without one shows up here.
 TEST_F(OverviewWindowTest, EveryControlHasAGermanName) {
-    const QList<QWidget*> controls = {window->tabs(),
-                                      window->countryChart(),
-                                      window->countryTable(),
-                                      window->yearChart(),
-                                      window->yearTable(),
-                                      window->doublesTable(),
-                                      window->recordsTable(),
-                                      window->saveCountryChartButton(),
-                                      window->saveYearChartButton(),
-                                      window->exportButton(),
-                                      window->picture(),
-                                      window->notice()};
+    QList<QWidget*> controls;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (qobject_cast<QTabWidget*>(widget) || qobject_cast<CountChart*>(widget) ||
+            qobject_cast<QTableView*>(widget) || qobject_cast<QPushButton*>(widget) ||
+            qobject_cast<QLabel*>(widget)) {
+            controls << widget;
+        }
+    }
+    EXPECT_EQ(controls.size(), 12) << "tabs, two charts, four tables, three buttons, two labels";
     QSet<QString> names;
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->metaObject()->className());
