@@ -123,18 +123,21 @@ bool AtomicFile::failWithErrno() {
     return fail(errno);
 }
 
-void AtomicFile::holdBackFileSizeSignal() {
+void FileSizeSignalHold::hold() {
+    if (held_) {
+        return;
+    }
     sigset_t fileSize;
     sigemptyset(&fileSize);
     sigaddset(&fileSize, SIGXFSZ);
-    signalHeld_ = ::pthread_sigmask(SIG_BLOCK, &fileSize, &signalsBefore_) == 0;
+    held_ = ::pthread_sigmask(SIG_BLOCK, &fileSize, &before_) == 0;
 }
 
-void AtomicFile::releaseFileSizeSignal() {
-    if (!signalHeld_) {
+void FileSizeSignalHold::release() {
+    if (!held_) {
         return;
     }
-    signalHeld_ = false;
+    held_ = false;
     sigset_t fileSize;
     sigemptyset(&fileSize);
     sigaddset(&fileSize, SIGXFSZ);
@@ -143,7 +146,7 @@ void AtomicFile::releaseFileSizeSignal() {
     const timespec now{0, 0};
     while (::sigtimedwait(&fileSize, nullptr, &now) == SIGXFSZ) {
     }
-    ::pthread_sigmask(SIG_SETMASK, &signalsBefore_, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 FileResult AtomicFile::open() {
@@ -151,7 +154,7 @@ FileResult AtomicFile::open() {
     failure_ = 0;
     written_ = 0;
     writingBack_ = 0;
-    holdBackFileSizeSignal();
+    fileSizeSignal_.hold();
     if (!openFile()) {
         const int error = error_;
         discard();
@@ -445,7 +448,7 @@ void AtomicFile::discard() {
     inPlace_ = false;
     error_ = 0;
     std::string().swap(pending_);
-    releaseFileSizeSignal();
+    fileSizeSignal_.release();
 }
 
 } // namespace dovra

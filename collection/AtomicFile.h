@@ -26,6 +26,24 @@ private:
     int error_ = 0;
 };
 
+// While held, SIGXFSZ raised on this thread by a write past the file-size limit (ulimit -f) is
+// dropped rather than ending the process, so the write fails with EFBIG and can say why; the
+// rest of the process keeps the signal's usual meaning.
+class FileSizeSignalHold {
+public:
+    FileSizeSignalHold() = default;
+    ~FileSizeSignalHold() { release(); }
+    FileSizeSignalHold(const FileSizeSignalHold&) = delete;
+    FileSizeSignalHold& operator=(const FileSizeSignalHold&) = delete;
+
+    void hold();
+    void release();
+
+private:
+    bool held_ = false;
+    sigset_t before_{}; // this thread's mask before the hold
+};
+
 // Replaces a file as a whole or not at all: the new contents go into a temporary file beside
 // it, every write is checked (a full disk often shows only as a short write), the data is
 // flushed to disk, and one rename puts it in place. Until commit() succeeds the old file stays
@@ -87,8 +105,6 @@ private:
     // Each failure records the first error and returns false.
     bool fail(int error);
     bool failWithErrno();
-    void holdBackFileSizeSignal();
-    void releaseFileSizeSignal();
 
     bool openFile();
     bool openReplacing();
@@ -112,11 +128,10 @@ private:
     int folder_ = -1;
     int descriptor_ = -1;
     bool inPlace_ = false;
-    int error_ = 0;                 // the first failure's, 0 while all went well
-    int failure_ = 0;               // the same, kept until the next open()
-    bool signalHeld_ = false;       // SIGXFSZ held back on this thread since open()
-    sigset_t signalsBefore_{};      // this thread's mask before that
-    std::string pending_;           // an in-place save's contents
+    int error_ = 0;                     // the first failure's, 0 while all went well
+    int failure_ = 0;                   // the same, kept until the next open()
+    FileSizeSignalHold fileSizeSignal_; // held on this thread from open() until the end
+    std::string pending_;               // an in-place save's contents
     std::vector<int> replaced_;     // files the save put out of the folder, held until it is over
     std::uint64_t written_ = 0;     // bytes written to the temporary file
     std::uint64_t writingBack_ = 0; // of which the disk was asked to take so far
