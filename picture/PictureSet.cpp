@@ -18,15 +18,35 @@ QString numberedPicture(const QString& first, int number) {
     return stem + QLatin1Char('-') + QString::number(number) + extension;
 }
 
+namespace {
+
+// A numbered picture under the first picture's extension, else as a PNG, which is what a scan's
+// crops are written as whatever the first picture is: "12-3.jpg" finds "12-3-2.png" too.
+QString existingPicture(const QString& first, int number) {
+    const QString same = numberedPicture(first, number);
+    // A folder or a device of that name is no picture: only a regular file is read.
+    if (QFileInfo(same).isFile()) {
+        return same;
+    }
+    const QString png = numberedPicture(asPng(first), number);
+    return png != same && QFileInfo(png).isFile() ? png : QString();
+}
+
+} // namespace
+
+QString asPng(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return (dot > slash + 1 ? path.left(dot) : path) + QStringLiteral(".png");
+}
+
 QStringList picturesOf(const QString& first) {
     if (first.isEmpty()) {
         return {};
     }
     QStringList pictures{first};
     for (int number = 2; number <= maxPicturesPerCap; ++number) {
-        const QString name = numberedPicture(first, number);
-        // A folder or a device of that name is no picture: only a regular file is read.
-        if (QFileInfo(name).isFile()) {
+        if (const QString name = existingPicture(first, number); !name.isEmpty()) {
             pictures << name;
         }
     }
@@ -35,7 +55,8 @@ QStringList picturesOf(const QString& first) {
 
 int freePictureNumber(const QString& first) {
     for (int number = 2; number <= maxPicturesPerCap; ++number) {
-        if (!QFileInfo::exists(numberedPicture(first, number))) {
+        if (!QFileInfo::exists(numberedPicture(first, number)) &&
+            !QFileInfo::exists(numberedPicture(asPng(first), number))) {
             return number;
         }
     }

@@ -55,5 +55,22 @@ TEST(PictureSet, FindsTheNumberedFilesThatExistInTheirOrder) {
     EXPECT_TRUE(picturesOf(QString()).isEmpty());
 }
 
+// A scan's crops are PNG files whatever the first picture is, so a JPEG's back is its "-2.png";
+// the first picture's own extension wins where both exist.
+TEST(PictureSet, AFirstPictureOfAnotherTypeFindsNumberedPngs) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString first = folder.filePath(QStringLiteral("7-1.jpg"));
+    for (const char* name : {"7-1-2.png", "7-1-3.jpg", "7-1-3.png", "7-1-5.bmp"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(picturesOf(first), (QStringList{first, folder.filePath(QStringLiteral("7-1-2.png")),
+                                              folder.filePath(QStringLiteral("7-1-3.jpg"))}));
+    EXPECT_EQ(freePictureNumber(first), 4);
+    EXPECT_EQ(asPng(QStringLiteral("/a.b/c")), QStringLiteral("/a.b/c.png"));
+    EXPECT_EQ(asPng(QStringLiteral("/a/.c.jpg")), QStringLiteral("/a/.c.png"));
+}
+
 } // namespace
 } // namespace dovra::picture
