@@ -106,7 +106,7 @@ int childOpen(int argc, char** argv, const char* file) {
 
 // A generated collection of that many records as a file; its first three records show the
 // photos, the way a collector's pictures would.
-void writeGeneratedFile(const std::string& file, int records, const Pictures& pictures) {
+void writeGeneratedFile(const std::string& file, int records, const bench::Pictures& pictures) {
     bench::writeGeneratedFile(file, records,
                               {toolkit::fromQString(pictures.png),
                                toolkit::fromQString(pictures.bmp),
@@ -117,7 +117,7 @@ struct Setting {
     Table table;
     int runs = 5;
     QString folder;
-    Pictures pictures;
+    bench::Pictures pictures;
     std::string self;    // this benchmark, for its child processes
     std::string program; // the real dovra executable
     const XServer* x = nullptr;
