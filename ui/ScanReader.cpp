@@ -224,7 +224,7 @@ ScanReading readFrom(ScanSource& source) {
         if (size.isValid() && QImage(size, QImage::Format_ARGB32).isNull()) {
             return problem(ScanProblem::NoMemory);
         }
-        return problem(ScanProblem::NotAPicture);
+        return problem(ScanProblem::Damaged);
     }
 
     ScanReading reading;
@@ -312,6 +312,8 @@ QString scanProblemText(const ScanReading& reading, const QString& path) {
     }
     case ScanProblem::NoMemory:
         return with(kNoMemory);
+    case ScanProblem::Damaged:
+        return with(kDamaged);
     }
     return {};
 }

@@ -20,7 +20,8 @@ enum class ScanProblem {
     NotAPicture,
     CutShort,
     TooLarge,
-    NoMemory
+    NoMemory,
+    Damaged
 };
 
 struct ScanReading {
@@ -34,7 +35,7 @@ struct ScanReading {
 // folder, a device or a pipe is refused before it is opened, so nothing waits on a writer. A
 // file that ends before its picture does is CutShort, never a picture with a grey or black
 // remainder. The picture comes as RGB888 whatever its depth or palette, transparency laid onto
-// white.
+// white. A file of a format it takes whose data breaks off in the middle is Damaged.
 ScanReading readScan(const QString& path);
 
 // The same for a file's bytes already in memory: every problem but those of opening a file.

@@ -26,6 +26,7 @@ inline constexpr QStringView kTooLarge =
 inline constexpr QStringView kNoMemory =
     u"Für das Bild „%1“ ist nicht genug Arbeitsspeicher frei. Andere Programme zu schließen "
     u"kann helfen.";
+inline constexpr QStringView kDamaged = u"Das Bild „%1“ ist beschädigt und lässt sich nicht lesen.";
 
 } // namespace reading
 

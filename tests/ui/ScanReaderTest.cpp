@@ -21,15 +21,18 @@
 #include <unistd.h>
 
 namespace dovra {
+
+// Failures name the problem rather than its bytes.
+void PrintTo(ScanProblem problem, std::ostream* out) {
+    static const char* const names[] = {"None",       "NotFound",    "NotAFile",
+                                        "Unreadable", "NotAPicture", "CutShort",
+                                        "TooLarge",   "NoMemory",    "Damaged"};
+    *out << names[static_cast<int>(problem)];
+}
+
 namespace {
 
 namespace pt = picture::testing;
-
-std::ostream& operator<<(std::ostream& out, ScanProblem problem) {
-    static const char* const names[] = {"None",        "NotFound", "NotAFile", "Unreadable",
-                                        "NotAPicture", "CutShort", "TooLarge", "NoMemory"};
-    return out << names[static_cast<int>(problem)];
-}
 
 bool haveTiff() {
     return QImageReader::supportedImageFormats().contains("tiff");
@@ -135,7 +138,7 @@ TEST_F(ScanReaderTest, EveryContentGivesThePictureOrItsProblem) {
          ScanProblem::CutShort},
         {"JPEG cut in its header", jpeg.left(100), ScanProblem::CutShort},
         {"BMP cut in its rows", bmp.left(bmp.size() - 100), ScanProblem::CutShort},
-        {"PNG damaged in the middle", damagedPng(), ScanProblem::NotAPicture},
+        {"PNG damaged in the middle", damagedPng(), ScanProblem::Damaged},
         {"text", "Kronkorken, sortiert nach Land\n", ScanProblem::NotAPicture},
         {"empty file", {}, ScanProblem::NotAPicture},
         {"a picture format not taken (PPM)", encoded(source, "ppm"), ScanProblem::NotAPicture},
@@ -336,7 +339,7 @@ TEST(ScanProblemTextTest, EachProblemHasItsNotice) {
     for (const ScanProblem problem :
          {ScanProblem::NotFound, ScanProblem::NotAFile, ScanProblem::Unreadable,
           ScanProblem::NotAPicture, ScanProblem::CutShort, ScanProblem::TooLarge,
-          ScanProblem::NoMemory}) {
+          ScanProblem::NoMemory, ScanProblem::Damaged}) {
         const QString text = notice(problem, std::error_code(EIO, std::generic_category()), 300);
         SCOPED_TRACE(text.toStdString());
         EXPECT_TRUE(text.contains(QStringLiteral("„tablett 3.jpg“")));
