@@ -60,6 +60,7 @@ inline constexpr QStringView kTitle = u"Exportieren";
 inline constexpr QStringView kCsvTable = u"CSV-Tabelle (*.csv)";
 inline constexpr QStringView kPdfList = u"PDF-Liste (*.pdf)";
 inline constexpr QStringView kPictureBoard = u"PDF-Bildtafel (*.pdf)";
+inline constexpr QStringView kPictureBoardWithBacks = u"PDF-Bildtafel mit Rückseiten (*.pdf)";
 inline constexpr std::string_view kRunning = "Export läuft...";
 inline constexpr std::string_view kDone = "Export abgeschlossen.\r\nBereit.";
 inline constexpr std::string_view kFailed = "Die Datei konnte nicht korrekt exportiert werden.";

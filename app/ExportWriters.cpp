@@ -59,10 +59,11 @@ FileResult writeListPdf(AtomicFile& file, const ExportContent& content) {
     });
 }
 
+template <BoardSides sides>
 FileResult writePictureBoard(AtomicFile& file, const ExportContent& content) {
     return writePdf(file, [&](QPdfWriter& writer) {
         return printPictureBoard(writer, content.collection, content.rows, content.heading,
-                                 pdfDotsPerInch, content.progress);
+                                 pdfDotsPerInch, content.progress, sides);
     });
 }
 
@@ -70,7 +71,9 @@ constexpr std::array writers{
     ExportWriter{ExportType::CsvTable, texts::exporting::kCsvTable, u".csv", &writeCsv},
     ExportWriter{ExportType::PdfList, texts::exporting::kPdfList, u".pdf", &writeListPdf},
     ExportWriter{ExportType::PictureBoard, texts::exporting::kPictureBoard, u".pdf",
-                 &writePictureBoard},
+                 &writePictureBoard<BoardSides::Fronts>},
+    ExportWriter{ExportType::PictureBoardWithBacks, texts::exporting::kPictureBoardWithBacks,
+                 u".pdf", &writePictureBoard<BoardSides::FrontsAndBacks>},
 };
 
 } // namespace

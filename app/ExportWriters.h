@@ -12,7 +12,7 @@
 namespace dovra {
 
 // The file types "Exportieren..." offers.
-enum class ExportType { CsvTable, PdfList, PictureBoard };
+enum class ExportType { CsvTable, PdfList, PictureBoard, PictureBoardWithBacks };
 
 // What an export writes: the records at the positions, in their order, under the heading.
 struct ExportContent {

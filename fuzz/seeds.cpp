@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the generated seeds of the fuzz corpus into <folder>/collection_reader, <folder>/png and
-// <folder>/bmp: small collections with every kind of line break and field, and pictures in
-// every format the decoders take, run-length coded BMPs included.
+// <folder>/bmp, and <folder>/scan_reader: small collections with every kind of line break and
+// field, pictures in every format the decoders take, run-length coded BMPs included, and
+// scans in each format the scan reader takes, whole and cut short.
 
 #include <QBuffer>
 #include <QDir>
@@ -111,6 +112,24 @@ void writePictures(const QString& png, const QString& bmp) {
     save(bmp + QStringLiteral("/rle4.bmp"), runLengthBmp(4));
 }
 
+void writeScans(const QString& folder) {
+    const QImage picture = pattern(19, 11, QImage::Format_ARGB32);
+    int n = 0;
+    for (const char* format : {"png", "jpeg", "bmp", "tiff"}) {
+        for (const QImage::Format depth : {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                           QImage::Format_Indexed8, QImage::Format_Grayscale16}) {
+            const QByteArray bytes = encoded(picture.convertToFormat(depth), format);
+            if (bytes.isEmpty()) {
+                continue; // a format without its Qt plugin here
+            }
+            save(folder + QStringLiteral("/scan%1.%2").arg(n).arg(QLatin1String(format)), bytes);
+            save(folder + QStringLiteral("/scan%1-cut.%2").arg(n).arg(QLatin1String(format)),
+                 bytes.left(bytes.size() * 2 / 3));
+            ++n;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +138,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
-    for (const char* sub : {"collection_reader", "png", "bmp"}) {
+    for (const char* sub : {"collection_reader", "png", "bmp", "scan_reader"}) {
         if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub))) {
             std::fprintf(stderr, "cannot make %s/%s\n", argv[1], sub);
             return 1;
@@ -127,5 +146,6 @@ int main(int argc, char** argv) {
     }
     writeCollections(root + QStringLiteral("/collection_reader"));
     writePictures(root + QStringLiteral("/png"), root + QStringLiteral("/bmp"));
+    writeScans(root + QStringLiteral("/scan_reader"));
     return 0;
 }

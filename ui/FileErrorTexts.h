@@ -11,4 +11,8 @@ namespace dovra {
 // writes a file. An error the table does not know is named by its number.
 std::string writeFailureReason(std::error_code error);
 
+// Why a file could not be opened or read, in the same manner: one sentence for each system error
+// a file that is read can give, the same fallback for the others.
+std::string readFailureReason(std::error_code error);
+
 } // namespace dovra

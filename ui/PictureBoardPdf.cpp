@@ -4,8 +4,10 @@
 #include "collection/NumberText.h"
 #include "picture/DefaultPicture.h"
 #include "picture/PictureFile.h"
+#include "picture/PictureSet.h"
 #include "ui/toolkit/Text.h"
 
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -25,7 +27,7 @@ constexpr double paddingPoints = 2;
 
 bool printPictureBoard(QPagedPaintDevice& device, const CapCollection& collection,
                        RowPositions rows, const PrintHeading& heading, int dotsPerInch,
-                       const PrintProgress& progress) {
+                       const PrintProgress& progress, BoardSides sides) {
     const PageFrame frame(device);
     const QRectF body = frame.body();
     const double cellWidth = body.width() / boardColumns;
@@ -34,7 +36,10 @@ bool printPictureBoard(QPagedPaintDevice& device, const CapCollection& collectio
     const QFont captionFont = frame.font(captionPoints);
     const QFontMetricsF caption(captionFont, &device);
     const double captionHeight = 2 * caption.lineSpacing();
-    const QSizeF box(cellWidth - 2 * padding, cellHeight - 2 * padding - captionHeight);
+    const bool backs = sides == BoardSides::FrontsAndBacks;
+    // The area under which the caption stands, and the box each picture of a cell fills.
+    const QSizeF area(cellWidth - 2 * padding, cellHeight - 2 * padding - captionHeight);
+    const QSizeF box = backs ? QSizeF((area.width() - padding) / 2, area.height()) : area;
     // The pixels the box holds at the wanted resolution: what a picture is decoded into.
     const double pixelsPerUnit = dotsPerInch / static_cast<double>(device.logicalDpiX());
     const QSize boxPixels(std::max(1, static_cast<int>(std::floor(box.width() * pixelsPerUnit))),
@@ -42,6 +47,17 @@ bool printPictureBoard(QPagedPaintDevice& device, const CapCollection& collectio
     const QImage fallback = picture::defaultPicture();
 
     QPainter painter;
+    // Centred in the box whose top left corner is given, as large as the box allows.
+    const auto drawPicture = [&](const QString& path, double left, double top) {
+        QImage picture = picture::loadPictureWithin(path, boxPixels);
+        if (picture.isNull()) {
+            picture = fallback;
+        }
+        const QSizeF shown = QSizeF(picture.size()).scaled(box, Qt::KeepAspectRatio);
+        const QPointF corner(left + (box.width() - shown.width()) / 2,
+                             top + (box.height() - shown.height()) / 2);
+        painter.drawImage(QRectF(corner, shown), picture);
+    };
     if (!painter.begin(&device)) {
         return false;
     }
@@ -74,19 +90,18 @@ bool printPictureBoard(QPagedPaintDevice& device, const CapCollection& collectio
         }
         const QRectF cell(body.left() + (onPage % boardColumns) * cellWidth,
                           body.top() + (onPage / boardColumns) * cellHeight, cellWidth, cellHeight);
-        QImage picture =
-            picture::loadPictureWithin(toolkit::toQString(record->imagePath()), boxPixels);
-        if (picture.isNull()) {
-            picture = fallback;
+        const QString first = toolkit::toQString(record->imagePath());
+        drawPicture(first, cell.left() + padding, cell.top() + padding);
+        if (backs) {
+            const QString back = picture::numberedPicture(first, 2);
+            if (QFileInfo(back).isFile()) {
+                drawPicture(back, cell.left() + 2 * padding + box.width(), cell.top() + padding);
+            }
         }
-        const QSizeF shown = QSizeF(picture.size()).scaled(box, Qt::KeepAspectRatio);
-        const QPointF corner(cell.left() + padding + (box.width() - shown.width()) / 2,
-                             cell.top() + padding + (box.height() - shown.height()) / 2);
-        painter.drawImage(QRectF(corner, shown), picture);
 
         painter.setFont(captionFont);
-        const QRectF captionArea(cell.left() + padding, cell.top() + padding + box.height(),
-                                 box.width(), captionHeight);
+        const QRectF captionArea(cell.left() + padding, cell.top() + padding + area.height(),
+                                 area.width(), captionHeight);
         const QString numbers =
             QString::fromStdString(capCaption(record->setNumber(), record->capNumber()));
         const QString name = toolkit::inOneLine(record->name().substr(0, 512));

@@ -140,6 +140,8 @@ TEST(ExportTargetTest, TheNameDecidesBeforeTheChosenType) {
         {"/a/liste", 0, "/a/liste.csv", ExportType::CsvTable},
         {"/a/liste", 1, "/a/liste.pdf", ExportType::PdfList},
         {"/a/tafel.txt", 2, "/a/tafel.txt.pdf", ExportType::PictureBoard},
+        {"/a/tafel", 3, "/a/tafel.pdf", ExportType::PictureBoardWithBacks},
+        {"/a/tafel.pdf", 3, "/a/tafel.pdf", ExportType::PictureBoardWithBacks},
     };
     for (const Case& c : cases) {
         const ExportTarget target = exportTargetFor(QString::fromUtf8(c.path), c.filter);
@@ -164,9 +166,10 @@ TEST_F(ExportTest, TheFileMenuOffersExportAndPrintBeforeItsSeparator) {
     const toolkit::FileDialogRequest& request = dialogs.fileRequests().front();
     EXPECT_EQ(request.kind, toolkit::FileDialogRequest::Kind::Save);
     EXPECT_EQ(request.title, QStringLiteral("Exportieren"));
-    EXPECT_EQ(toolkit::parseNameFilters(request.filter).size(), 3u);
-    EXPECT_TRUE(request.filter.startsWith(QStringLiteral("CSV-Tabelle (*.csv)|*.csv|PDF-Liste "
-                                                         "(*.pdf)|*.pdf|PDF-Bildtafel (*.pdf)")));
+    EXPECT_EQ(toolkit::parseNameFilters(request.filter).size(), 4u);
+    EXPECT_EQ(request.filter, QStringLiteral("CSV-Tabelle (*.csv)|*.csv|PDF-Liste (*.pdf)|*.pdf|"
+                                             "PDF-Bildtafel (*.pdf)|*.pdf|PDF-Bildtafel mit "
+                                             "Rückseiten (*.pdf)|*.pdf"));
     EXPECT_FALSE(inNoticeMode()) << "a cancelled export is no failure";
     EXPECT_TRUE(filesInFolder().isEmpty());
 }
@@ -346,6 +349,85 @@ TEST_F(ExportTest, ThePictureBoardHasSeventyPicturesToAPageInTheirAspect) {
                             << lines.join(QLatin1Char('\n')).toStdString();
 }
 
+// Where on the page a colour is: the bounding box of the pixels near it.
+QRect areaOf(const QImage& page, QRgb colour) {
+    QRect area;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb pixel = page.pixel(x, y);
+            if (std::abs(qRed(pixel) - qRed(colour)) < 60 &&
+                std::abs(qGreen(pixel) - qGreen(colour)) < 60 &&
+                std::abs(qBlue(pixel) - qBlue(colour)) < 60) {
+                area |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return area;
+}
+
+// The first page as pdftoppm draws it, at 100 dpi.
+QImage firstPage(const QString& pdf, const QString& prefix) {
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"), QStringLiteral("1"),
+         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdf, prefix});
+    return QImage(prefix + QStringLiteral("-1.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The board with backs: the first picture in the left half of its cell, the "-2" picture in the
+// right; a cap without a back has its picture as large, on the left, and its right half empty.
+// The captions stay as on the plain board, and the plain board keeps its pictures whole.
+TEST_F(ExportTest, TheBoardWithBacksShowsEachBackBesideItsFront) {
+    NEED_TOOLS(QStringLiteral("pdftotext"), QStringLiteral("pdfimages"),
+               QStringLiteral("pdftoppm"));
+    const auto square = [this](const char* name, Qt::GlobalColor colour) {
+        QImage picture(200, 200, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(path(name)));
+    };
+    square("vorn.png", Qt::red);
+    square("vorn-2.png", Qt::blue);
+    square("allein.png", Qt::green);
+    addRecords({"5;1;1;Mit Rücken;;Irland;;" + path("vorn.png").toStdString(),
+                "5;2;2;Ohne Rücken;;Irland;;" + path("allein.png").toStdString()});
+
+    exportTo(path("ruecken"), 3);
+    exportTo(path("vorn"), 2);
+
+    const QString backs = path("ruecken.pdf");
+    const QString text = pdfText(backs);
+    for (const char* caption : {"5/1", "Mit Rücken", "5/2", "Ohne Rücken"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(caption))) << caption;
+    }
+    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), backs})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                   .mid(2);
+    EXPECT_EQ(images.size(), 3) << "front and back of the first cap, the front of the second";
+
+    const QImage page = firstPage(backs, path("ruecken-seite"));
+    ASSERT_FALSE(page.isNull());
+    const QRect front = areaOf(page, qRgb(255, 0, 0));
+    const QRect back = areaOf(page, qRgb(0, 0, 255));
+    const QRect alone = areaOf(page, qRgb(0, 255, 0));
+    ASSERT_FALSE(front.isEmpty());
+    ASSERT_FALSE(back.isEmpty()) << "the back is drawn";
+    ASSERT_FALSE(alone.isEmpty());
+    EXPECT_GT(back.left(), front.right()) << "the back to the right of its front";
+    EXPECT_EQ(back.top(), front.top());
+    EXPECT_LE(std::abs(back.width() - front.width()), 1) << "both halves at one size";
+    EXPECT_LE(std::abs(alone.width() - front.width()), 1) << "a front alone no larger";
+    EXPECT_EQ(alone.top(), front.top());
+    EXPECT_GT(alone.left(), back.right()) << "the next cell starts after the first one's back";
+    // Where the second cap's back would stand, the page is white.
+    const QRect empty = back.translated(alone.left() - front.left(), 0);
+    EXPECT_TRUE(areaOf(page.copy(empty), qRgb(255, 255, 255)) == page.copy(empty).rect())
+        << "the right half of a cell without a back stays empty";
+
+    const QImage plain = firstPage(path("vorn.pdf"), path("vorn-seite"));
+    EXPECT_TRUE(areaOf(plain, qRgb(0, 0, 255)).isEmpty()) << "the plain board shows no backs";
+    EXPECT_GT(areaOf(plain, qRgb(255, 0, 0)).width(), front.width() * 3 / 2)
+        << "on the plain board a picture has the whole cell";
+}
+
 // A failed write leaves no file, not even a part, and says so in notice mode, with the reason;
 // the old export there stays as it was. A good export replaces an old one without keeping a
 // backup.
@@ -365,7 +447,7 @@ TEST_F(ExportTest, AFailedWriteLeavesNoFileAndGivesTheNotice) {
     EXPECT_TRUE(pump());
 
     writeFile(path("alt.pdf"), "alt");
-    for (const int type : {0, 1, 2}) {
+    for (const int type : {0, 1, 2, 3}) {
         {
             const FileSizeLimit limit(2000);
             exportTo(path(type == 0 ? "alt.csv" : "alt.pdf"), type);
@@ -398,7 +480,7 @@ TEST_F(ExportTest, AFullDiskIsNamedInTheNotice) {
         records.push_back("1;" + std::to_string(i) + ";1;Ein Name, der Platz braucht;;Land;;");
     }
     addRecords(records);
-    for (const int type : {0, 1, 2}) {
+    for (const int type : {0, 1, 2, 3}) {
         exportTo(path("klein/liste"), type);
         EXPECT_TRUE(inNoticeMode()) << type;
         EXPECT_EQ(text(Control::StatusText),
