@@ -8,11 +8,13 @@
 namespace dovra::scan::detail {
 namespace {
 
-// Per pixel the gradient of the channel that changes most there, softened first: the teeth of a
-// crimped edge tilt its gradient by up to a sixth of a right angle.
-void colourGradient(const cv::Mat& rgb, cv::Mat& dx, cv::Mat& dy, cv::Mat& magnitude) {
-    cv::Mat soft;
-    cv::GaussianBlur(rgb, soft, cv::Size(), 1.0);
+// Per pixel the gradient of the channel that changes most there, of the image softened by
+// `blur` (a standard deviation in pixels, 0 for none).
+void colourGradient(const cv::Mat& rgb, double blur, cv::Mat& dx, cv::Mat& dy, cv::Mat& magnitude) {
+    cv::Mat soft = rgb;
+    if (blur > 0) {
+        cv::GaussianBlur(rgb, soft, cv::Size(), blur);
+    }
     cv::Mat channels[3];
     cv::split(soft, channels);
     dx = cv::Mat(rgb.size(), CV_32F, cv::Scalar(0));
@@ -67,8 +69,9 @@ bool straight(const cv::Mat& magnitude, const cv::Mat& dx, const cv::Mat& dy, in
 } // namespace
 
 cv::Mat straightEdges(const cv::Mat& rgb, double reach, double edgeThreshold) {
+    // Unsoftened, as the outlines are fitted: a thin wall is two edges there.
     cv::Mat dx, dy, magnitude;
-    colourGradient(rgb, dx, dy, magnitude);
+    colourGradient(rgb, 0, dx, dy, magnitude);
     const float strong = float(edgeThreshold * 2);
     cv::Mat mask(rgb.size(), CV_8U, cv::Scalar(0));
     for (int y = 0; y < rgb.rows; ++y) {
@@ -87,8 +90,10 @@ cv::Mat straightEdges(const cv::Mat& rgb, double reach, double edgeThreshold) {
 
 std::vector<Centre> votedCentres(const cv::Mat& rgb, double lowest, double highest,
                                  double edgeThreshold, int most) {
+    // Softened: the teeth of a crimped edge tilt its gradient by up to a sixth of a right angle,
+    // which would scatter its votes in a ring around the centre.
     cv::Mat dx, dy, magnitude;
-    colourGradient(rgb, dx, dy, magnitude);
+    colourGradient(rgb, 1.0, dx, dy, magnitude);
     // A Sobel step response is four times the step; the threshold is for a difference of two
     // pixels across the edge, which a blurred edge shows about in full.
     const float strong = float(edgeThreshold * 2);

@@ -265,13 +265,28 @@ struct Layout {
     std::vector<CapCircle> outers; // centre and outer radius (tips of the teeth) of each cap
 };
 
+// The compartments of the tray, in millimetres: 7 by 10 of them fill an A4 page; trays of
+// fewer lie in the middle of it.
+struct Compartments {
+    double pitchX;
+    double pitchY;
+    double originX;
+    double originY;
+};
+
+Compartments compartments(const TraySetup& setup) {
+    const double largest = setup.mixedSizes ? 29 : 28;
+    Compartments c{};
+    c.pitchX = setup.touching ? largest : pageWidth / 7;
+    c.pitchY = setup.touching ? largest : pageHeight / 10;
+    c.originX = (pageWidth - c.pitchX * setup.columns) / 2;
+    c.originY = (pageHeight - c.pitchY * setup.rows) / 2;
+    return c;
+}
+
 Layout layOut(const TraySetup& setup, double pixelsPerMm, std::mt19937& random) {
     const auto unit = [&] { return (random() % 1000) / 1000.0; };
-    const double largest = setup.mixedSizes ? 29 : 28;
-    const double pitchX = setup.touching ? largest : pageWidth / setup.columns;
-    const double pitchY = setup.touching ? largest : pageHeight / setup.rows;
-    const double originX = (pageWidth - pitchX * setup.columns) / 2;
-    const double originY = (pageHeight - pitchY * setup.rows) / 2;
+    const auto [pitchX, pitchY, originX, originY] = compartments(setup);
     Layout layout;
     for (int row = 0; row < setup.rows; ++row) {
         for (int column = 0; column < setup.columns; ++column) {
@@ -288,11 +303,7 @@ Layout layOut(const TraySetup& setup, double pixelsPerMm, std::mt19937& random) 
 }
 
 void drawGrid(cv::Mat& image, const TraySetup& setup, double pixelsPerMm, const Colour& ground) {
-    const double largest = setup.mixedSizes ? 29 : 28;
-    const double pitchX = setup.touching ? largest : pageWidth / setup.columns;
-    const double pitchY = setup.touching ? largest : pageHeight / setup.rows;
-    const double originX = (pageWidth - pitchX * setup.columns) / 2;
-    const double originY = (pageHeight - pitchY * setup.rows) / 2;
+    const auto [pitchX, pitchY, originX, originY] = compartments(setup);
     const Colour wall = luma(ground) > 100 ? ground * 0.55f : ground + Colour(70, 70, 70);
     const int thickness = std::max(1, int(std::lround(1.2 * pixelsPerMm)));
     const cv::Scalar colour(wall[0], wall[1], wall[2]);
