@@ -44,7 +44,10 @@ bool writeTray(const scan::generated::TraySetup& setup, const QString& path, con
 }
 
 QImage decoded(const QString& path) {
-    return QImageReader(path).read().convertToFormat(QImage::Format_RGB888);
+    QImageReader reader(path);
+    // A 600 dpi A4 scan takes 140 MB as RGB32, more than Qt's default limit of 128 MB.
+    reader.setAllocationLimit(1024);
+    return reader.read().convertToFormat(QImage::Format_RGB888);
 }
 
 scan::ScanImage viewOf(const QImage& image) {
@@ -69,7 +72,7 @@ int matched(const std::vector<scan::CapCircle>& truth, const std::vector<scan::C
 
 void measureFile(Table& table, int runs, const TrayFile& file, bool png) {
     const std::string what = file.what;
-    std::vector<double> decodes, libpng, finds, extra, crops;
+    std::vector<double> decodes, libpng, finds, extra, crops, encodings;
     QImage image;
     for (int i = 0; i < runs; ++i) {
         decodes.push_back(timed([&] { image = decoded(file.path); }));
@@ -88,15 +91,24 @@ void measureFile(Table& table, int runs, const TrayFile& file, bool png) {
         resetPeakResident();
         const long before = residentKilobytes(::getpid());
         finds.push_back(timed([&] { found = scan::findCaps(viewOf(image)); }));
-        extra.push_back((peakResidentKilobytes(::getpid()) - before) / 1024.0);
+        // Only the first run's: later runs reuse the memory the first gave back, which the
+        // process still holds, and would show no extra memory at all.
+        if (i == 0) {
+            extra.push_back((peakResidentKilobytes(::getpid()) - before) / 1024.0);
+        }
     }
     const int right = matched(file.truth, found);
     std::fprintf(stderr, "%s: %zu outlines found, %d of %zu caps\n", what.c_str(), found.size(),
                  right, file.truth.size());
+    std::vector<scan::CapCrop> cut(found.size());
     for (int i = 0; i < runs; ++i) {
         crops.push_back(timed([&] {
-            for (const scan::CapCircle& cap : found) {
-                const scan::CapCrop crop = scan::cropCap(viewOf(image), cap);
+            for (std::size_t c = 0; c < found.size(); ++c) {
+                cut[c] = scan::cropCap(viewOf(image), found[c]);
+            }
+        }));
+        encodings.push_back(timed([&] {
+            for (const scan::CapCrop& crop : cut) {
                 const QImage picture(crop.rgba.data(), crop.width, crop.height, crop.width * 4,
                                      QImage::Format_RGBA8888);
                 QByteArray bytes;
@@ -118,8 +130,10 @@ void measureFile(Table& table, int runs, const TrayFile& file, bool png) {
     std::snprintf(memoryLimit, sizeof memoryLimit, "2 × %.0f MB decoded =", decodedMegabytes);
     table.add("extra memory finding the caps on the " + what, caps, extra, Unit::Megabytes,
               {memoryLimit, 2 * decodedMegabytes, 1}, peak);
-    table.add("cut out the caps found, each as PNG (cropCap)", caps, crops, Unit::Milliseconds,
-              {"", 3000, 1}, peak);
+    table.add("cut out the caps found on the " + what + " (cropCap)", caps, crops,
+              Unit::Milliseconds, {"", 1000, 1}, peak);
+    table.add("encode those caps as PNG into memory (QImage)", caps, encodings, Unit::Milliseconds,
+              {"", 5000, 1}, peak);
 }
 
 } // namespace
