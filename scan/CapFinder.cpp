@@ -32,34 +32,40 @@ bool usable(const ScanImage& scan) {
            scan.bytesPerLine >= std::ptrdiff_t(scan.width) * 3;
 }
 
-// The radius most circles share, within a tenth: the tray's caps, rather than rings printed on
-// them or the odd circle in the tray's pattern.
-double commonRadius(const std::vector<OutlineFit>& fits) {
+// The radius most circles share, within a tenth, and how many share it (weighed by their
+// support); none of the radii in `other`. The tray's caps, rather than rings printed on them or
+// the odd circle in the tray's pattern.
+std::pair<double, double> commonRadius(const std::vector<OutlineFit>& fits,
+                                       const std::vector<double>& other = {}) {
+    const auto near = [](double a, double b) { return std::abs(std::log(a / b)) < 0.1; };
     double best = 0;
     double bestWeight = 0;
     for (const OutlineFit& fit : fits) {
+        if (std::any_of(other.begin(), other.end(),
+                        [&](double r) { return near(r, fit.circle.radius); })) {
+            continue;
+        }
         double weight = 0;
-        for (const OutlineFit& other : fits) {
-            if (std::abs(std::log(other.circle.radius / fit.circle.radius)) < 0.1) {
-                weight += other.support;
-            }
+        for (const OutlineFit& each : fits) {
+            weight += near(each.circle.radius, fit.circle.radius) ? each.support : 0;
         }
         if (weight > bestWeight) {
             bestWeight = weight;
             best = fit.circle.radius;
         }
     }
-    std::vector<double> near;
+    std::vector<double> shared;
     for (const OutlineFit& fit : fits) {
-        if (std::abs(std::log(fit.circle.radius / best)) < 0.1) {
-            near.push_back(fit.circle.radius);
+        if (best > 0 && near(fit.circle.radius, best)) {
+            shared.push_back(fit.circle.radius);
         }
     }
-    if (near.empty()) {
-        return 0;
+    if (shared.empty()) {
+        return {0, 0};
     }
-    std::nth_element(near.begin(), near.begin() + std::ptrdiff_t(near.size() / 2), near.end());
-    return near[near.size() / 2];
+    std::nth_element(shared.begin(), shared.begin() + std::ptrdiff_t(shared.size() / 2),
+                     shared.end());
+    return {shared[shared.size() / 2], bestWeight};
 }
 
 double distance(const CapCircle& a, const CapCircle& b) {
@@ -85,31 +91,33 @@ void dropEnclosed(std::vector<OutlineFit>& fits) {
 
 // One circle per cap: of overlapping ones the best supported. Touching caps lie a sum of radii
 // apart; the same cap found twice much nearer.
-std::vector<CapCircle> oneEach(std::vector<OutlineFit> fits) {
+std::vector<OutlineFit> oneEach(std::vector<OutlineFit> fits) {
     std::sort(fits.begin(), fits.end(),
               [](const OutlineFit& a, const OutlineFit& b) { return a.support > b.support; });
-    std::vector<CapCircle> kept;
+    std::vector<OutlineFit> kept;
     for (const OutlineFit& fit : fits) {
-        const bool overlaps = std::any_of(kept.begin(), kept.end(), [&](const CapCircle& other) {
-            return distance(fit.circle, other) < 0.8 * (fit.circle.radius + other.radius);
+        const bool overlaps = std::any_of(kept.begin(), kept.end(), [&](const OutlineFit& other) {
+            return distance(fit.circle, other.circle) <
+                   0.8 * (fit.circle.radius + other.circle.radius);
         });
         if (!overlaps) {
-            kept.push_back(fit.circle);
+            kept.push_back(fit);
         }
     }
     return kept;
 }
 
-// The radius of the caps on this image: circles found over a wide range of radii, those
-// inside others dropped, and of the rest the radius most share. 0 when there are none.
-double capRadius(const cv::Mat& rgb) {
+// The radius the caps on this image may have: circles found over a wide range of radii, those
+// inside others dropped, and of the rest the radius most share, and the one shared by the next
+// most where they are many too. None when there are no circles.
+std::vector<double> capRadii(const cv::Mat& rgb) {
     const int longSide = std::max(rgb.cols, rgb.rows);
     // Caps of 26 to 32 mm on a tray that fills the scan are about a twentieth of its long side
     // across their radius; the range leaves room for trays of fewer caps and for wide margins.
     const double lowest = std::max(4.0, longSide / 60.0);
     const double highest = longSide / 8.0;
     if (highest < lowest * 1.5) {
-        return 0;
+        return {};
     }
     const double threshold = detail::edgeThreshold(rgb);
     const cv::Mat straight = detail::straightEdges(rgb, lowest / 2, threshold);
@@ -130,7 +138,16 @@ double capRadius(const cv::Mat& rgb) {
     std::vector<OutlineFit> clear;
     std::copy_if(fits.begin(), fits.end(), std::back_inserter(clear),
                  [](const OutlineFit& fit) { return fit.support >= 0.7; });
-    return commonRadius(clear.size() >= 3 ? clear : fits);
+    const std::vector<OutlineFit>& counted = clear.size() >= 3 ? clear : fits;
+    const auto [first, weight] = commonRadius(counted);
+    if (first <= 0) {
+        return {};
+    }
+    const auto [second, secondWeight] = commonRadius(counted, {first});
+    if (second > 0 && secondWeight >= 0.3 * weight) {
+        return {first, second};
+    }
+    return {first};
 }
 
 // Adds the outlines around each of the points, for caps of about the radius given.
@@ -155,7 +172,7 @@ void fitAround(const cv::Mat& rgb, const std::vector<cv::Point2d>& points, doubl
 }
 
 // The caps among the circles fitted: of about the radius given, one circle each.
-std::vector<CapCircle> chosen(std::vector<OutlineFit> fits, double radius) {
+std::vector<OutlineFit> chosen(std::vector<OutlineFit> fits, double radius) {
     std::erase_if(fits, [&](const OutlineFit& fit) {
         return fit.circle.radius < 0.86 * radius || fit.circle.radius > 1.2 * radius;
     });
@@ -165,7 +182,11 @@ std::vector<CapCircle> chosen(std::vector<OutlineFit> fits, double radius) {
 
 // For each cap and each neighbour beside it, the point as far on the cap's other side, where
 // no cap has been found yet.
-std::vector<cv::Point2d> across(const std::vector<CapCircle>& caps, cv::Size size) {
+std::vector<cv::Point2d> across(const std::vector<OutlineFit>& fits, cv::Size size) {
+    std::vector<CapCircle> caps;
+    for (const OutlineFit& fit : fits) {
+        caps.push_back(fit.circle);
+    }
     std::vector<cv::Point2d> points;
     for (const CapCircle& cap : caps) {
         for (const CapCircle& neighbour : caps) {
@@ -189,6 +210,40 @@ std::vector<cv::Point2d> across(const std::vector<CapCircle>& caps, cv::Size siz
     return points;
 }
 
+// The caps of about the radius given (on `small`), from the centres voted for on `coarse`.
+std::vector<OutlineFit> capsOfSize(const cv::Mat& coarse, const cv::Mat& small,
+                                   double coarseRadius) {
+    const std::vector<detail::Centre> centres = detail::votedCentres(
+        coarse, 0.75 * coarseRadius, 1.3 * coarseRadius, detail::edgeThreshold(coarse), 1000);
+    // Each fitted on the copy of search size, where the outline is sharper.
+    const double radius = 2 * coarseRadius;
+    const double threshold = detail::edgeThreshold(small);
+    std::vector<cv::Point2d> starts;
+    for (const detail::Centre& centre : centres) {
+        starts.push_back(centre.at * 2 + cv::Point2d(0.5, 0.5));
+    }
+    // The tray's walls are no cap's outline, even where they pass close to one.
+    const cv::Mat straight = detail::straightEdges(small, radius / 3, threshold);
+    std::vector<OutlineFit> fits;
+    std::vector<OutlineFit> caps;
+    // Caps lie in rows on a tray: where a cap's outline drowned among the print and the tray's
+    // walls, the place across from a neighbour of a cap found is looked at once more.
+    for (int round = 0; round < 3 && !starts.empty(); ++round) {
+        fitAround(small, starts, radius, threshold, straight, fits);
+        caps = chosen(fits, radius);
+        starts = across(caps, small.size());
+    }
+    return caps;
+}
+
+double supportOf(const std::vector<OutlineFit>& fits) {
+    double sum = 0;
+    for (const OutlineFit& fit : fits) {
+        sum += fit.support;
+    }
+    return sum;
+}
+
 std::vector<CapCircle> search(const ScanImage& scan) {
     const cv::Mat full = wrapped(scan);
     const double scale = std::min(1.0, double(searchSide) / std::max(scan.width, scan.height));
@@ -202,29 +257,18 @@ std::vector<CapCircle> search(const ScanImage& scan) {
     // votes in a ring around the centre.
     cv::Mat coarse;
     cv::resize(small, coarse, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
-    const double coarseRadius = capRadius(coarse);
-    if (coarseRadius <= 0) {
-        return {};
+    // Where two sizes are about as common (the caps, and rings printed on them or the tray's
+    // compartments), both are tried, and the caps kept whose outlines show best in all.
+    std::vector<OutlineFit> best;
+    for (const double coarseRadius : capRadii(coarse)) {
+        std::vector<OutlineFit> found = capsOfSize(coarse, small, coarseRadius);
+        if (supportOf(found) > supportOf(best)) {
+            best = std::move(found);
+        }
     }
-    const std::vector<detail::Centre> centres = detail::votedCentres(
-        coarse, 0.75 * coarseRadius, 1.3 * coarseRadius, detail::edgeThreshold(coarse), 1000);
-    // Each fitted on the copy of search size, where the outline is sharper.
-    const double radius = 2 * coarseRadius;
-    const double threshold = detail::edgeThreshold(small);
-    std::vector<cv::Point2d> starts;
-    for (const detail::Centre& centre : centres) {
-        starts.push_back(centre.at * 2 + cv::Point2d(0.5, 0.5));
-    }
-    // The tray's walls are no cap's outline, even where they pass close to one.
-    const cv::Mat straight = detail::straightEdges(small, radius / 3, threshold);
-    std::vector<OutlineFit> fits;
     std::vector<CapCircle> caps;
-    // Caps lie in rows on a tray: where a cap's outline drowned among the print and the tray's
-    // walls, the place across from a neighbour of a cap found is looked at once more.
-    for (int round = 0; round < 3 && !starts.empty(); ++round) {
-        fitAround(small, starts, radius, threshold, straight, fits);
-        caps = chosen(fits, radius);
-        starts = across(caps, small.size());
+    for (const OutlineFit& fit : best) {
+        caps.push_back(fit.circle);
     }
     // Back to the scan's pixels (a pixel of the copy covers 1 / scale of the scan's), and the
     // outline fitted once more there, where it is sharper.
