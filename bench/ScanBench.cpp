@@ -14,6 +14,7 @@
 #include <QImageWriter>
 #include <cmath>
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -88,6 +89,9 @@ void measureFile(Table& table, int runs, const TrayFile& file, bool png) {
     const double decodedMegabytes = image.sizeInBytes() / 1048576.0;
     std::vector<scan::CapCircle> found;
     for (int i = 0; i < runs; ++i) {
+        // What earlier parts freed goes back to the system first, or findCaps would reuse it
+        // unseen.
+        ::malloc_trim(0);
         resetPeakResident();
         const long before = residentKilobytes(::getpid());
         finds.push_back(timed([&] { found = scan::findCaps(viewOf(image)); }));
