@@ -38,6 +38,7 @@ enum Condition : unsigned {
 
 struct Case {
     const char* name;
+    std::uint32_t seed; // of the generator
     unsigned conditions;
     Ground ground = Ground::Grey;
     double photoTilt = 0; // a phone photo, the tray off square by up to this many degrees
@@ -45,25 +46,25 @@ struct Case {
 };
 
 const Case cases[] = {
-    {"mixed colours on grey", 0},
-    {"mixed colours on blue", 0, Ground::Blue},
-    {"mixed colours on wood", 0, Ground::Wood},
-    {"white caps on white", WhiteOnWhite},
-    {"black caps on black", BlackOnBlack},
-    {"caps touching", Touching},
-    {"white caps touching on white", Touching | WhiteOnWhite},
-    {"grid lines of the tray", Grid},
-    {"grid lines on black", Grid, Ground::Black},
-    {"shadows", Shadows},
-    {"shadows on white, white caps", Shadows | WhiteOnWhite},
-    {"26 and 29 mm side by side", TwoSizes},
-    {"26 and 29 mm touching, grid", TwoSizes | Touching | Grid},
-    {"JPEG quality 70", Shadows, Ground::Grey, 0, 70},
-    {"phone photo 5 degrees", 0, Ground::Grey, 5, 70},
-    {"phone photo 10 degrees", 0, Ground::Grey, 10, 70},
-    {"phone photo 10 degrees, shadows, grid", Shadows | Grid, Ground::Grey, 10, 70},
-    {"phone photo, white on white", WhiteOnWhite | Shadows, Ground::Grey, 8, 70},
-    {"everything at once", TwoSizes | Touching | Grid | Shadows, Ground::Wood, 10, 70},
+    {"mixed colours on grey", 1, 0},
+    {"mixed colours on blue", 2, 0, Ground::Blue},
+    {"mixed colours on wood", 3, 0, Ground::Wood},
+    {"white caps on white", 4, WhiteOnWhite},
+    {"black caps on black", 5, BlackOnBlack},
+    {"caps touching", 6, Touching},
+    {"white caps touching on white", 7, Touching | WhiteOnWhite},
+    {"grid lines of the tray", 8, Grid},
+    {"grid lines on black", 9, Grid, Ground::Black},
+    {"shadows", 10, Shadows},
+    {"shadows on white, white caps", 11, Shadows | WhiteOnWhite},
+    {"26 and 29 mm side by side", 12, TwoSizes},
+    {"26 and 29 mm touching, grid", 13, TwoSizes | Touching | Grid},
+    {"JPEG quality 70", 14, Shadows, Ground::Grey, 0, 70},
+    {"phone photo 5 degrees", 15, 0, Ground::Grey, 5, 70},
+    {"phone photo 10 degrees", 16, 0, Ground::Grey, 10, 70},
+    {"phone photo 10 degrees, shadows, grid", 17, Shadows | Grid, Ground::Grey, 10, 70},
+    {"phone photo, white on white", 18, WhiteOnWhite | Shadows, Ground::Grey, 8, 70},
+    {"everything at once", 19, TwoSizes | Touching | Grid | Shadows, Ground::Wood, 10, 70},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -72,7 +73,7 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 TraySetup setupOf(const Case& c) {
     TraySetup setup;
-    setup.seed = std::uint32_t(&c - cases) + 1;
+    setup.seed = c.seed;
     setup.ground = c.ground;
     if (c.conditions & WhiteOnWhite) {
         setup.ground = Ground::White;
