@@ -10,12 +10,12 @@
 // fixed figure), whether that meets the target, and the peak resident memory.
 //
 //   dovra_bench [--records 100000,1000000] [--runs 5] [--huge 20000x10000] [--program dovra]
-//               [--parts startup,open,window,filter,edit,undo,preview,overview,export]
+//               [--parts startup,open,window,filter,edit,undo,preview,overview,export,scan]
 //
 // --parts measures only those groups of operations (all when not given), for a quicker look at
 // one of them; the line count of the file is always measured, as the ratios need it. The
 // export's PDF list (of 100,000 rows, fewer when the largest size is smaller) and picture board
-// are measured once, after every size.
+// are measured once, after every size, and so is finding the caps on a scanned tray.
 
 #include "BenchTable.h"
 #include "CollectionGenerator.h"
@@ -24,6 +24,7 @@
 #include "PreviewBench.h"
 #include "Processes.h"
 #include "RealWindow.h"
+#include "ScanBench.h"
 #include "Session.h"
 #include "app/App.h"
 #include "ui/toolkit/Text.h"
@@ -551,6 +552,9 @@ int main(int argc, char** argv) {
     }
     if (s.measures("export") && !sizes.empty()) {
         measureExportsToPdf(s, *std::max_element(sizes.begin(), sizes.end()));
+    }
+    if (s.measures("scan")) {
+        measureScan(s.table, s.runs, s.folder);
     }
     s.table.print(s.runs);
     return 0;

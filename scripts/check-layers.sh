@@ -3,8 +3,10 @@
 # Each layer is a library that may use only the layers below it:
 #   collection (dovra_core) < picture (dovra_picture) < ui/toolkit (dovra_toolkit) < ui (dovra_ui)
 #   < app (dovra_app)
-# This checks every #include of the sources against that order, that the core holds no Qt and
-# the pictures no widgets, that the collection's interface names no memory policy, and that
+# and beside them scan (dovra_scan), which finds the caps on a scanned tray with OpenCV and uses
+# no other layer, so that ui and app may use it.
+# This checks every #include of the sources against that order, that the core and the scan
+# layer hold no Qt and the pictures no widgets, that the collection's interface names no memory policy, and that
 # the core cuts files into lines with one scanner. With a build folder as argument, it also
 # builds each library alone, lowest first, so a library that needs more than it links shows up.
 set -eu
@@ -40,12 +42,17 @@ check() {
 
 check collection
 check picture collection resources
+check scan
 check ui/toolkit collection picture resources
-check ui collection picture resources ui/toolkit
-check app collection picture resources ui/toolkit ui
+check ui collection picture resources scan ui/toolkit
+check app collection picture resources scan ui/toolkit ui
 
 if grep -l '^#include <Q' collection/*.h collection/*.cpp 2>/dev/null; then
     echo "the files above in collection/ use Qt" >&2
+    failed=1
+fi
+if grep -l '^#include <Q' scan/*.h scan/*.cpp 2>/dev/null; then
+    echo "the files above in scan/ use Qt" >&2
     failed=1
 fi
 if grep -lE '^#include <(QtWidgets/|QWidget|QApplication|QDialog|QLabel)' picture/*.h picture/*.cpp 2>/dev/null; then
@@ -99,10 +106,10 @@ if grep -nE '\<void +([A-Za-z_][A-Za-z0-9_]*::)?feed *\(' collection/*.h collect
 fi
 
 if [ $# -gt 0 ]; then
-    for library in dovra_core dovra_picture dovra_toolkit dovra_ui dovra_app; do
+    for library in dovra_core dovra_picture dovra_scan dovra_toolkit dovra_ui dovra_app; do
         cmake --build "$1" --target "$library" >/dev/null || { echo "$library does not build alone" >&2; failed=1; }
     done
 fi
 
-[ $failed -eq 0 ] && echo "layers: every include follows collection < picture < ui/toolkit < ui < app"
+[ $failed -eq 0 ] && echo "layers: every include follows collection < picture < ui/toolkit < ui < app, scan < ui"
 exit $failed

@@ -5,9 +5,10 @@
 # fuzzers for a minute each.
 set -eu
 cd "$(dirname "$0")/.."
-# python3 and poppler-utils read the exports back in the tests.
+# python3 and poppler-utils read the exports back in the tests; libopencv-imgcodecs-dev passes
+# the generated trays of the scan tests through JPEG.
 sh scripts/install-packages.sh $(cat scripts/build-packages.txt) libgtest-dev libgmock-dev \
-    python3 poppler-utils clang-14 libclang-rt-14-dev
+    python3 poppler-utils clang-14 libclang-rt-14-dev libopencv-imgcodecs-dev
 # For checking the installed program and its .deb (scripts/check-install.sh: lintian,
 # hardening-check from devscripts, man), which skips what it cannot check without them, and the
 # start under valgrind (scripts/check-valgrind.sh).
