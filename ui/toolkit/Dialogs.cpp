@@ -118,8 +118,13 @@ FileChoice QtDialogs::chooseFileAndFilter(const FileDialogRequest& request) {
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setAcceptMode(request.kind == FileDialogRequest::Kind::Save ? QFileDialog::AcceptSave
                                                                        : QFileDialog::AcceptOpen);
-    // A name that does not exist yet is accepted, as long as its folder does.
-    dialog.setFileMode(QFileDialog::AnyFile);
+    if (request.kind == FileDialogRequest::Kind::Folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        // A name that does not exist yet is accepted, as long as its folder does.
+        dialog.setFileMode(QFileDialog::AnyFile);
+    }
     dialog.setDefaultSuffix(QString());
     QStringList nameFilters;
     for (const NameFilter& filter : parseNameFilters(request.filter)) {

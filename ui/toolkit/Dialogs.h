@@ -13,7 +13,7 @@ namespace dovra::toolkit {
 // What a file dialog is asked for. The filter is the "|"-separated list of description and
 // pattern pairs the program writes its filters in.
 struct FileDialogRequest {
-    enum class Kind { Open, Save };
+    enum class Kind { Open, Save, Folder }; // Folder: an existing folder, no files shown
     Kind kind = Kind::Open;
     QString title;
     QString filter;
