@@ -97,6 +97,92 @@ std::size_t EditStep::bytes() const {
     return fieldsBytes(before_) + fieldsBytes(after_);
 }
 
+ScanStep::~ScanStep() {
+    for (CapCollection::Detached& record : held_) {
+        collection_.release(record);
+    }
+}
+
+QString ScanStep::name() const {
+    return stepName(texts::history::kScan);
+}
+
+void ScanStep::redo(StepTarget& target) {
+    CapCollection& collection = target.collection();
+    if (!fields_.empty()) {
+        std::vector<CapCollection::Detached> made;
+        made.reserve(fields_.size());
+        try {
+            for (const CapFields& fields : fields_) {
+                made.push_back(collection.makeDetached(fields));
+            }
+        } catch (const std::bad_alloc&) {
+            for (CapCollection::Detached& record : made) {
+                collection.release(record);
+            }
+            throw;
+        }
+        held_ = std::move(made);
+        fields_ = {};
+    }
+    std::size_t assigned = 0;
+    try {
+        for (; assigned < changed_.size(); ++assigned) {
+            collection.assign(changed_[assigned].position, changed_[assigned].after);
+        }
+        attachFrom(0);
+    } catch (const std::bad_alloc&) {
+        // Back to how it was, in the reverse order.
+        while (assigned-- > 0) {
+            collection.assign(changed_[assigned].position, changed_[assigned].before);
+        }
+        throw;
+    }
+}
+
+void ScanStep::attachFrom(std::size_t first) {
+    std::size_t attached = first;
+    try {
+        for (; attached < held_.size(); ++attached) {
+            collection_.attachAt(position_ + static_cast<std::int32_t>(attached), held_[attached]);
+        }
+    } catch (const std::bad_alloc&) {
+        // The records attached so far go aside again, so the step is done in full or not at all.
+        while (attached-- > first) {
+            held_[attached] = collection_.detachAt(position_ + static_cast<std::int32_t>(attached));
+        }
+        throw;
+    }
+}
+
+void ScanStep::detachFrom(std::size_t first) noexcept {
+    for (std::size_t i = held_.size(); i-- > first;) {
+        held_[i] = collection_.detachAt(position_ + static_cast<std::int32_t>(i));
+    }
+}
+
+void ScanStep::undo(StepTarget& target) {
+    CapCollection& collection = target.collection();
+    detachFrom(0);
+    for (std::size_t i = changed_.size(); i-- > 0;) {
+        collection.assign(changed_[i].position, changed_[i].before);
+    }
+}
+
+std::size_t ScanStep::bytes() const {
+    std::size_t bytes = 0;
+    for (const CapCollection::Detached& record : held_) {
+        bytes += recordBytes(collection_.detachedRecord(record));
+    }
+    for (const CapFields& fields : fields_) {
+        bytes += fieldsBytes(fields);
+    }
+    for (const Change& change : changed_) {
+        bytes += fieldsBytes(change.before) + fieldsBytes(change.after);
+    }
+    return bytes;
+}
+
 QString OpenStep::name() const {
     return stepName(texts::history::kOpen);
 }

@@ -78,6 +78,38 @@ private:
     CapFields after_;
 };
 
+// What a scan brought: new records appended at the end, and new first pictures for records
+// that were there. Taken back, the new records wait aside and the old pictures return; the
+// picture files stay on disk, as nothing in the collection names them any more.
+class ScanStep : public Step {
+public:
+    // A record's fields before and after it got its picture.
+    struct Change {
+        std::int32_t position;
+        CapFields before;
+        CapFields after;
+    };
+
+    ScanStep(CapCollection& collection, std::vector<CapFields> added, std::vector<Change> changed)
+        : collection_(collection), position_(collection.count()), fields_(std::move(added)),
+          changed_(std::move(changed)) {}
+    ~ScanStep() override;
+    QString name() const override;
+    void redo(StepTarget& target) override;
+    void undo(StepTarget& target) override;
+    std::size_t bytes() const override;
+
+private:
+    void attachFrom(std::size_t first);
+    void detachFrom(std::size_t first) noexcept;
+
+    CapCollection& collection_;
+    std::int32_t position_;                     // of the first added record
+    std::vector<CapFields> fields_;             // of the added records, until they are made
+    std::vector<CapCollection::Detached> held_; // the added records, while taken back
+    std::vector<Change> changed_;
+};
+
 // A file's records, read aside by the command, joined to the collection: the first in front,
 // the others at the end, and the countries new to CountryBox appended to it. Taken back, the
 // records wait aside in the memory they were read into, not copied.

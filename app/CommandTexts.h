@@ -75,6 +75,22 @@ inline constexpr std::string_view kNameFilter = "Name enthält: ";
 inline constexpr std::string_view kCountryFilter = "Land: ";
 } // namespace exporting
 
+namespace scanning {
+inline constexpr QStringView kTitle = u"Scan einlesen";
+inline constexpr QStringView kFilter =
+    u"Bilder (*.png *.jpg *.jpeg *.bmp *.tif *.tiff)|*.png;*.jpg;"
+    u"*.jpeg;*.bmp;*.tif;*.tiff|Alle Dateien (*)|*";
+inline constexpr std::string_view kReading = "Scan wird gelesen...";
+inline constexpr std::string_view kWriting = "Bilder werden geschrieben...";
+// Behind the number of caps: "70 Kronkorken aus dem Scan übernommen.\r\nBereit."
+inline constexpr std::string_view kTaken = " Kronkorken aus dem Scan übernommen.\r\nBereit.";
+inline constexpr std::string_view kCancelled = "Scan nicht übernommen.\r\nBereit.";
+// Before the reason: nothing was written, no record changed.
+inline constexpr std::string_view kNotTaken = "Der Scan wurde nicht übernommen.";
+inline constexpr std::string_view kAllNamesTaken =
+    "Alle Namen für dieses Bild sind schon vergeben.";
+} // namespace scanning
+
 namespace sort {
 inline constexpr std::string_view kTooLarge = "Die Liste ist zu groß, um sie zu sortieren.";
 } // namespace sort
@@ -89,6 +105,7 @@ inline constexpr std::string_view kAdd = "Hinzufügen";
 inline constexpr std::string_view kDelete = "Löschen";
 inline constexpr std::string_view kEdit = "Ändern";
 inline constexpr std::string_view kOpen = "Öffnen";
+inline constexpr std::string_view kScan = "Scan einlesen";
 } // namespace history
 
 } // namespace dovra::texts

@@ -98,7 +98,7 @@ protected:
     std::unique_ptr<Step> someStep() {
         CapCollection& collection = target.records;
         const std::int32_t count = collection.count();
-        switch (count == 0 ? 0 : draw(0, 3)) {
+        switch (count == 0 ? 0 : draw(0, 4)) {
         case 0:
             return std::make_unique<AddStep>(collection, draw(0, count), someFields());
         case 1:
@@ -107,6 +107,22 @@ protected:
             const std::int32_t position = draw(0, count - 1);
             return std::make_unique<EditStep>(position, collection.recordAt(position)->fields(),
                                               someFields());
+        }
+        case 3: {
+            // A scan: records added at the end and pictures given to rows, each row once.
+            std::vector<CapFields> added(static_cast<std::size_t>(draw(0, 3)));
+            for (CapFields& fields : added) {
+                fields = someFields();
+            }
+            std::vector<ScanStep::Change> changed;
+            for (std::int32_t position = draw(0, count - 1); position < count;
+                 position += draw(1, 4)) {
+                CapFields before = collection.recordAt(position)->fields();
+                CapFields after = before;
+                after.imagePath = "Kronkorken/" + std::to_string(position) + ".png";
+                changed.push_back({position, std::move(before), std::move(after)});
+            }
+            return std::make_unique<ScanStep>(collection, std::move(added), std::move(changed));
         }
         default: {
             CapCollection loaded;
