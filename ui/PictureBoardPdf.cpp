@@ -7,7 +7,6 @@
 #include "picture/PictureSet.h"
 #include "ui/toolkit/Text.h"
 
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -93,9 +92,11 @@ bool printPictureBoard(QPagedPaintDevice& device, const CapCollection& collectio
         const QString first = toolkit::toQString(record->imagePath());
         drawPicture(first, cell.left() + padding, cell.top() + padding);
         if (backs) {
-            const QString back = picture::numberedPicture(first, 2);
-            if (QFileInfo(back).isFile()) {
-                drawPicture(back, cell.left() + 2 * padding + box.width(), cell.top() + padding);
+            // The second of the cap's pictures, whatever number and type it was found under.
+            const QStringList pictures = picture::picturesOf(first);
+            if (pictures.size() > 1) {
+                drawPicture(pictures[1], cell.left() + 2 * padding + box.width(),
+                            cell.top() + padding);
             }
         }
 
