@@ -56,7 +56,7 @@ TEST(CropCap, SquareOfTheDiameterAndMarginAtTheScansResolution) {
         const auto [left, top] = origin(crop, 108, 108);
         EXPECT_LE(std::abs(left + (crop.width - 1) / 2.0 - cap.x), 0.5);
         EXPECT_LE(std::abs(top + (crop.height - 1) / 2.0 - cap.y), 0.5);
-        for (const auto [x, y] : {std::pair{40, 108}, std::pair{108, 180}, std::pair{150, 60}}) {
+        for (const auto& [x, y] : {std::pair{40, 108}, std::pair{108, 180}, std::pair{150, 60}}) {
             EXPECT_EQ(origin(crop, x, y), std::pair(left, top)) << x << "," << y;
             EXPECT_EQ(at(crop, x, y)[2], 77);
             EXPECT_EQ(at(crop, x, y)[3], 255) << "inside the circle";
