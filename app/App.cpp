@@ -11,6 +11,7 @@
 #include "PicturePreview.h"
 #include "ProgramStatus.h"
 #include "RecordCommands.h"
+#include "ScanCommands.h"
 #include "UndoCommands.h"
 #include "collection/Statistics.h"
 #include "picture/DefaultPicture.h"
@@ -37,6 +38,7 @@ App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
     setUpOverview(program_);
     setUpPictures(program_);
     setUpExport(program_);
+    setUpScan(program_);
 }
 
 int App::run() {

@@ -4,6 +4,7 @@
 #include "ChangeSteps.h"
 #include "CommandTexts.h"
 #include "ExportCommands.h"
+#include "ScanCommands.h"
 #include "ListCommands.h"
 #include "PicturePreview.h"
 #include "Program.h"
@@ -42,6 +43,7 @@ void editRecord(Program& program) {
     program.editing = true;
     updateUndoMenu(program);
     updateExportMenu(program);
+    updateScanMenu(program);
     for (;;) {
         const toolkit::Event event = tk.events().wait();
         if (event.kind == toolkit::Event::Kind::Close) {
@@ -64,6 +66,7 @@ void editRecord(Program& program) {
     program.editing = false;
     updateUndoMenu(program);
     updateExportMenu(program);
+    updateScanMenu(program);
     if (!made) {
         enterNoticeMode(program, texts::history::kNoMemory);
     }

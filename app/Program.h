@@ -9,6 +9,7 @@
 #include "ui/Columns.h"
 #include "ui/EditMenu.h"
 #include "ui/ExportMenu.h"
+#include "ui/ScanMenu.h"
 #include "ui/toolkit/Toolkit.h"
 
 #include <array>
@@ -73,6 +74,7 @@ struct Program {
     bool editing = false;
     std::unique_ptr<EditMenu> editMenu;
     std::unique_ptr<ExportMenu> exportMenu;
+    std::unique_ptr<ScanMenu> scanMenu; // "Scan einlesen..." in the menu "Datei"
     std::unique_ptr<Overview> overview; // the menu "Ansicht" and the window it opens
     std::unique_ptr<Pictures> pictures; // "Bilder..." in that menu and its window
     // The changes that can be taken back; last, as its steps hold records of the collection.

@@ -19,5 +19,6 @@ inline constexpr QStringView kOverview = u"Übersicht...";
 // In the menu "Datei".
 inline constexpr QStringView kExport = u"Exportieren...";
 inline constexpr QStringView kPrint = u"Drucken...";
+inline constexpr QStringView kScan = u"Scan einlesen...";
 
 } // namespace dovra::texts::menu

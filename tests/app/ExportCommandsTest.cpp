@@ -155,8 +155,8 @@ TEST_F(ExportTest, TheFileMenuOffersExportAndPrintBeforeItsSeparator) {
     for (QAction* action : fileMenu()->actions()) {
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    EXPECT_EQ(entries,
-              (QStringList{"Öffnen", "Speichern", "Exportieren...", "Drucken...", "-", "Beenden"}));
+    EXPECT_EQ(entries, (QStringList{"Öffnen", "Speichern", "Exportieren...", "Drucken...",
+                                    "Scan einlesen...", "-", "Beenden"}));
     EXPECT_EQ(entry("Drucken...")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
 
     dialogs.cancelFile();
