@@ -110,7 +110,9 @@ OpenRead readOpenedFile(Program& program, int descriptor, std::uint64_t size,
     // ones found so far, which join CountryBox with the records.
     const std::int32_t entriesBefore = countCountryEntries(tk.entryTexts(Control::CountryBox));
     std::int32_t newEntries = 0;
-    std::unordered_set<std::string> found;
+    // CountryBox's countries and those found since, in one set: a file of a million lines asks
+    // once per line, so each asks one set.
+    std::unordered_set<std::string> known = program.countryEntries;
     CollectionReadCallbacks callbacks;
     callbacks.record = [&](const RecordLine& fields, std::uint64_t consumed) {
         const bool damaged = !fields.texts[TextField::Damage].empty();
@@ -138,8 +140,8 @@ OpenRead readOpenedFile(Program& program, int descriptor, std::uint64_t size,
     std::string name; // one buffer for every lookup
     callbacks.country = [&](std::string_view country) {
         name.assign(country);
-        if (!program.countryEntries.contains(name) && !found.contains(name)) {
-            found.insert(name);
+        if (!known.contains(name)) {
+            known.insert(name);
             read.newCountries.push_back(name);
             newEntries += countCountryEntries({name});
         }
