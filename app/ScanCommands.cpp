@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScanCommands.h"
 
+#include "CapPictures.h"
 #include "ChangeSteps.h"
 #include "CommandTexts.h"
 #include "ListCommands.h"
@@ -19,16 +20,12 @@
 #include "ui/ScanReader.h"
 #include "ui/toolkit/Text.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <new>
 #include <optional>
-#include <thread>
 
 namespace dovra {
 
@@ -143,61 +140,6 @@ std::vector<Crop> rowCrops(Program& program, std::size_t outlines, ScanUse use,
     return crops;
 }
 
-// Qt's writer at this quality packs with zlib's fastest level: a scan's grain leaves little
-// to gain from more, and the default takes four times as long for a few per cent.
-constexpr int pngQuality = 80;
-
-QByteArray pngOf(const scan::CapCrop& crop) {
-    const QImage image(crop.rgba.data(), crop.width, crop.height, crop.width * 4,
-                       QImage::Format_RGBA8888);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG", pngQuality)) {
-        throw std::bad_alloc(); // Qt's PNG writer fails only for want of memory
-    }
-    return bytes;
-}
-
-// Every crop cut and packed, on as many threads as there are cores: each is the same work on
-// its own part of the scan. An empty stem needs no picture.
-std::vector<QByteArray> pngsOf(const scan::ScanImage& scan,
-                               const std::vector<scan::CapCircle>& outlines,
-                               const std::vector<Crop>& crops) {
-    std::vector<QByteArray> pngs(crops.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::exception_ptr> failures;
-    const auto work = [&](std::exception_ptr& failure) {
-        try {
-            for (std::size_t i = next++; i < crops.size(); i = next++) {
-                if (!crops[i].stem.empty()) {
-                    pngs[i] = pngOf(scan::cropCap(scan, outlines[i]));
-                }
-            }
-        } catch (...) {
-            failure = std::current_exception();
-            next = crops.size(); // the others stop too
-        }
-    };
-    const unsigned helpers = std::min<unsigned>(std::max(1U, std::thread::hardware_concurrency()),
-                                                static_cast<unsigned>(crops.size()));
-    failures.resize(std::max(1U, helpers));
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < helpers; ++t) {
-        threads.emplace_back(work, std::ref(failures[t]));
-    }
-    work(failures[0]);
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
-    return pngs;
-}
-
 // Removes what an import wrote, when the import does not go through.
 void removeAll(const std::vector<std::string>& written) {
     for (const std::string& path : written) {
@@ -224,7 +166,11 @@ void take(Program& program, const QImage& image, const ScanDialog& dialog) {
     std::vector<ScanStep::Change> changed;
     const scan::ScanImage scan = imageOf(image);
     try {
-        const std::vector<QByteArray> pngs = pngsOf(scan, outlines, crops);
+        std::vector<bool> wanted;
+        for (const Crop& crop : crops) {
+            wanted.push_back(!crop.stem.empty());
+        }
+        const std::vector<QByteArray> pngs = capPictures(scan, outlines, wanted);
         for (std::size_t i = 0; i < crops.size(); ++i) {
             Crop& crop = crops[i];
             if (crop.stem.empty()) {

@@ -4,6 +4,7 @@
 #include "PngFiles.h"
 #include "Processes.h"
 #include "TrayGenerator.h"
+#include "app/CapPictures.h"
 #include "scan/CapCrop.h"
 #include "scan/CapFinder.h"
 
@@ -111,16 +112,9 @@ void measureFile(Table& table, int runs, const TrayFile& file, bool png) {
                 cut[c] = scan::cropCap(viewOf(image), found[c]);
             }
         }));
-        encodings.push_back(timed([&] {
-            for (const scan::CapCrop& crop : cut) {
-                const QImage picture(crop.rgba.data(), crop.width, crop.height, crop.width * 4,
-                                     QImage::Format_RGBA8888);
-                QByteArray bytes;
-                QBuffer buffer(&bytes);
-                buffer.open(QIODevice::WriteOnly);
-                picture.save(&buffer, "PNG");
-            }
-        }));
+        // As the import writes them: cut out and packed on every core, at its PNG quality.
+        encodings.push_back(timed(
+            [&] { capPictures(viewOf(image), found, std::vector<bool>(found.size(), true)); }));
     }
     const double peak = peakResidentKilobytes(::getpid()) / 1024.0;
     const Limit decodeLimit =
@@ -136,8 +130,8 @@ void measureFile(Table& table, int runs, const TrayFile& file, bool png) {
               {memoryLimit, 2 * decodedMegabytes, 1}, peak);
     table.add("cut out the caps found on the " + what + " (cropCap)", caps, crops,
               Unit::Milliseconds, {"", 1000, 1}, peak);
-    table.add("encode those caps as PNG into memory (QImage)", caps, encodings, Unit::Milliseconds,
-              {"", 5000, 1}, peak);
+    table.add("cut out and encode those caps as PNG, as the import does", caps, encodings,
+              Unit::Milliseconds, {"", 2000, 1}, peak);
 }
 
 } // namespace
