@@ -86,7 +86,7 @@ void dropEnclosed(std::vector<OutlineFit>& fits) {
             // and their shadows hide more of it than of the bend of its top.
             const bool concentric = distance(inner, other.circle) < 0.05 * other.circle.radius;
             return other.circle.radius > 1.05 * inner.radius &&
-                   other.support >= (concentric ? 0.65 : 0.85) * fits[i].support &&
+                   other.support >= (concentric ? 0.55 : 0.85) * fits[i].support &&
                    distance(inner, other.circle) + inner.radius <= 1.02 * other.circle.radius;
         });
     }

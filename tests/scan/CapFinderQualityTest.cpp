@@ -69,7 +69,7 @@ const Case cases[] = {
     {"phone photo 10 degrees, shadows, grid", 17, Shadows | Grid, Ground::Grey, 10, 70},
     {"phone photo, white on white", 18, WhiteOnWhite | Shadows, Ground::Grey, 8, 70},
     {"everything at once", 19, TwoSizes | Touching | Grid | Shadows, Ground::Wood, 10, 70,
-     63 / 70.0, 6},
+     64 / 70.0, 5},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
