@@ -21,6 +21,8 @@ using detail::OutlineFit;
 constexpr int searchSide = 1200;
 // A circle whose outline shows on fewer rays than this is not a cap's.
 constexpr double leastSupport = 0.4;
+// Nor, where a cap is looked for across from its neighbour, one that shows on fewer than this.
+constexpr double rowSupport = 0.3;
 
 cv::Mat wrapped(const ScanImage& scan) {
     return cv::Mat(scan.height, scan.width, CV_8UC3, const_cast<std::uint8_t*>(scan.pixels),
@@ -80,8 +82,11 @@ void dropEnclosed(std::vector<OutlineFit>& fits) {
     for (std::size_t i = 0; i < fits.size(); ++i) {
         const CapCircle& inner = fits[i].circle;
         enclosed[i] = std::any_of(fits.begin(), fits.end(), [&](const OutlineFit& other) {
+            // Around the same centre the outer one wins even when the neighbours touching it
+            // and their shadows hide more of it than of the bend of its top.
+            const bool concentric = distance(inner, other.circle) < 0.05 * other.circle.radius;
             return other.circle.radius > 1.05 * inner.radius &&
-                   other.support >= 0.85 * fits[i].support &&
+                   other.support >= (concentric ? 0.55 : 0.85) * fits[i].support &&
                    distance(inner, other.circle) + inner.radius <= 1.02 * other.circle.radius;
         });
     }
@@ -152,20 +157,21 @@ std::vector<double> capRadii(const cv::Mat& rgb) {
 
 // Adds the outlines around each of the points, for caps of about the radius given.
 void fitAround(const cv::Mat& rgb, const std::vector<cv::Point2d>& points, double radius,
-               double threshold, const cv::Mat& straight, std::vector<OutlineFit>& fits) {
+               double threshold, const cv::Mat& straight, double least,
+               std::vector<OutlineFit>& fits) {
     for (const cv::Point2d& at : points) {
         // The point may lie a few pixels off the centre, so the outline is looked for within a
         // wide band around the radius.
         const OutlineFit fit =
-            detail::fitOutline(rgb, {at.x, at.y, radius}, 0.3, threshold, 1, 0, straight);
-        if (fit.support >= leastSupport) {
+            detail::fitOutline(rgb, {at.x, at.y, radius}, 0.3, threshold, 1, 0, straight, true);
+        if (fit.support >= least) {
             fits.push_back(fit);
         }
         // The edge found may be the bend of a cap's top into its skirt, or a ring printed on
         // it: an outline around it is looked for too.
         const OutlineFit outer = detail::fitOutline(rgb, {at.x, at.y, radius}, 0.3, threshold, 1,
-                                                    fit.circle.radius * 1.08, straight);
-        if (outer.support >= leastSupport) {
+                                                    fit.circle.radius * 1.08, straight, true);
+        if (outer.support >= least) {
             fits.push_back(outer);
         }
     }
@@ -229,7 +235,10 @@ std::vector<OutlineFit> capsOfSize(const cv::Mat& coarse, const cv::Mat& small,
     // Caps lie in rows on a tray: where a cap's outline drowned among the print and the tray's
     // walls, the place across from a neighbour of a cap found is looked at once more.
     for (int round = 0; round < 3 && !starts.empty(); ++round) {
-        fitAround(small, starts, radius, threshold, straight, fits);
+        // Where the rows say a cap lies, a fainter outline is taken for its: a cap barely
+        // darker than the tray shows on fewer rays than one that stands out.
+        fitAround(small, starts, radius, threshold, straight,
+                  round == 0 ? leastSupport : rowSupport, fits);
         caps = chosen(fits, radius);
         starts = across(caps, small.size());
     }

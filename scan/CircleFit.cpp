@@ -189,7 +189,8 @@ double gathered(const std::vector<EdgePoint>& points, const CapCircle& circle, d
 } // namespace
 
 OutlineFit fitOutline(const cv::Mat& rgb, const CapCircle& guess, double window, double threshold,
-                      double spread, double largerThan, const cv::Mat& ignored) {
+                      double spread, double largerThan, const cv::Mat& ignored,
+                      bool ignoredInSupport) {
     const double step = spread / 2;
     const double reach = std::max(2 * spread, window * guess.radius);
     const cv::Point2d start(guess.x, guess.y);
@@ -308,9 +309,19 @@ OutlineFit fitOutline(const cv::Mat& rgb, const CapCircle& guess, double window,
         const cv::Point2d at = centre + direction * radius;
         const cv::Point2d a = at + across * spread;
         const cv::Point2d b = at - across * spread;
-        if (cv::norm(sample(rgb, a.x, a.y) - sample(rgb, b.x, b.y)) <= 2 * *strongest) {
-            ++supported;
+        if (cv::norm(sample(rgb, a.x, a.y) - sample(rgb, b.x, b.y)) > 2 * *strongest) {
+            continue;
         }
+        // Nor a wall of the tray, which a circle taking in a cap and the wall beside it would
+        // otherwise count as its outline.
+        if (ignoredInSupport && !ignored.empty()) {
+            const int x = std::clamp(int(std::lround(at.x)), 0, ignored.cols - 1);
+            const int y = std::clamp(int(std::lround(at.y)), 0, ignored.rows - 1);
+            if (ignored.at<std::uint8_t>(y, x) != 0) {
+                continue;
+            }
+        }
+        ++supported;
     }
     fit.support = double(supported) / rays;
     return fit;

@@ -28,8 +28,10 @@ std::vector<double> ringRadii(const cv::Mat& rgb, cv::Point2d centre, double low
 // share of its radius) of it. `spread` is how far apart (in pixels) the colours compared across an
 // edge lie: 1 on a small copy, more on the scan itself, whose edges are blurred over more pixels.
 // Only circles larger than `largerThan` count: to look for an outline around one already found.
-// Edges where `ignored` (8-bit, the image's size, when not empty) is set do not count.
+// Edges where `ignored` (8-bit, the image's size, when not empty) is set do not count for the
+// fit, nor for its support when `ignoredInSupport`.
 OutlineFit fitOutline(const cv::Mat& rgb, const CapCircle& guess, double window, double threshold,
-                      double spread = 1, double largerThan = 0, const cv::Mat& ignored = {});
+                      double spread = 1, double largerThan = 0, const cv::Mat& ignored = {},
+                      bool ignoredInSupport = false);
 
 } // namespace dovra::scan::detail

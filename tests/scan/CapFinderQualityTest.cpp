@@ -57,7 +57,7 @@ const Case cases[] = {
     {"black caps on black", 5, BlackOnBlack},
     {"caps touching", 6, Touching},
     {"white caps touching on white", 7, Touching | WhiteOnWhite},
-    {"grid lines of the tray", 8, Grid, Ground::Grey, 0, 0, 68 / 70.0, 2},
+    {"grid lines of the tray", 8, Grid},
     {"grid lines on black", 9, Grid, Ground::Black},
     {"shadows", 10, Shadows},
     {"shadows on white, white caps", 11, Shadows | WhiteOnWhite},
@@ -66,11 +66,10 @@ const Case cases[] = {
     {"JPEG quality 70", 14, Shadows, Ground::Grey, 0, 70},
     {"phone photo 5 degrees", 15, 0, Ground::Grey, 5, 70},
     {"phone photo 10 degrees", 16, 0, Ground::Grey, 10, 70},
-    {"phone photo 10 degrees, shadows, grid", 17, Shadows | Grid, Ground::Grey, 10, 70, 66 / 70.0,
-     3},
+    {"phone photo 10 degrees, shadows, grid", 17, Shadows | Grid, Ground::Grey, 10, 70},
     {"phone photo, white on white", 18, WhiteOnWhite | Shadows, Ground::Grey, 8, 70},
     {"everything at once", 19, TwoSizes | Touching | Grid | Shadows, Ground::Wood, 10, 70,
-     60 / 70.0, 7},
+     64 / 70.0, 5},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
