@@ -80,22 +80,20 @@ std::vector<Crop> newRecordCrops(Program& program, std::size_t count, const QStr
     const toolkit::Toolkit& tk = program.toolkit;
     const CapCollection& collection = program.collection;
     const std::string typedSet = tk.text(Control::SetNumberField);
-    std::int32_t set = 0;
-    if (typedSet.empty()) {
-        for (std::int32_t i = 0; i < collection.count(); ++i) {
-            set = std::max(set, collection.recordAt(i)->setNumber());
-        }
-        ++set;
-    } else {
-        set = numberFromText(typedSet);
-    }
+    const bool newSet = typedSet.empty();
+    const std::int32_t typed = newSet ? 0 : numberFromText(typedSet);
+    // One walk: the largest set for a new one, or the typed set's last cap. A new set has no
+    // caps yet.
+    std::int32_t largestSet = 0;
     std::int32_t lastCap = 0;
     for (std::int32_t i = 0; i < collection.count(); ++i) {
         const CapRecord* record = collection.recordAt(i);
-        if (record->setNumber() == set) {
+        largestSet = std::max(largestSet, record->setNumber());
+        if (!newSet && record->setNumber() == typed) {
             lastCap = std::max(lastCap, record->capNumber());
         }
     }
+    const std::int32_t set = newSet ? largestSet + 1 : typed;
     const std::string country = tk.text(Control::CountryBox);
     std::vector<Crop> crops(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -170,7 +168,12 @@ void take(Program& program, const QImage& image, const ScanDialog& dialog) {
         for (const Crop& crop : crops) {
             wanted.push_back(!crop.stem.empty());
         }
-        const std::vector<QByteArray> pngs = capPictures(scan, outlines, wanted);
+        // Packing takes nearly all the time, writing the files little.
+        const auto packed = [&](std::size_t done) {
+            program.toolkit.setProgress(Control::ProgressBar,
+                                        static_cast<int>(done * 90 / crops.size()));
+        };
+        const std::vector<QByteArray> pngs = capPictures(scan, outlines, wanted, packed);
         for (std::size_t i = 0; i < crops.size(); ++i) {
             Crop& crop = crops[i];
             if (crop.stem.empty()) {
@@ -188,7 +191,7 @@ void take(Program& program, const QImage& image, const ScanDialog& dialog) {
             }
             written.push_back(made.path);
             program.toolkit.setProgress(Control::ProgressBar,
-                                        static_cast<int>((i + 1) * 100 / crops.size()));
+                                        static_cast<int>(90 + (i + 1) * 10 / crops.size()));
             const std::string path = toolkit::fromQString(QFile::decodeName(made.path.c_str()));
             if (use == ScanUse::NewRecords) {
                 crop.fields.imagePath = path;

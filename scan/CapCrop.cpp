@@ -12,6 +12,22 @@ constexpr double margin = 0.04; // of the diameter, on each side
 // A square larger than this comes from no real circle; it is refused rather than allocated.
 constexpr int largestSquare = 1 << 15;
 
+// Along one row of the square, the horizontal distances from the centre up to which a pixel
+// is surely opaque and from which it is surely clear; only the few pixels between are blended.
+// The two pixels of slack on each side keep rounding from ever deciding a pixel differently
+// than the blend would.
+struct Band {
+    double opaqueTo;
+    double clearFrom;
+};
+
+Band bandOf(double radius, double dy) {
+    const double inner = (radius - 0.5) * (radius - 0.5) - dy * dy;
+    const double outer = (radius + 0.5) * (radius + 0.5) - dy * dy;
+    return {radius > 0.5 && inner > 0 ? std::sqrt(inner) - 2 : -1,
+            outer > 0 ? std::sqrt(outer) + 2 : 0};
+}
+
 } // namespace
 
 CapCrop cropCap(const ScanImage& scan, const CapCircle& cap, int largestSide) {
@@ -38,16 +54,22 @@ CapCrop cropCap(const ScanImage& scan, const CapCircle& cap, int largestSide) {
         const std::uint8_t* source = scan.pixels + std::ptrdiff_t(y) * scan.bytesPerLine;
         std::uint8_t* target = square.ptr<std::uint8_t>(row);
         const double dy = double(y) - cap.y;
+        const Band band = bandOf(cap.radius, dy);
         for (int column = 0; column < side; ++column) {
             const long x = left + column;
             if (x < 0 || x >= scan.width) {
                 continue;
             }
             std::copy_n(source + 3 * x, 3, target + 4 * column);
-            // Opaque inside, transparent outside, a pixel's width of blend on the outline.
-            const double d = std::hypot(double(x) - cap.x, dy);
-            const double cover = std::clamp(cap.radius + 0.5 - d, 0.0, 1.0);
-            target[4 * column + 3] = std::uint8_t(std::lround(cover * 255));
+            const double dx = std::abs(double(x) - cap.x);
+            if (dx <= band.opaqueTo) {
+                target[4 * column + 3] = 255;
+            } else if (dx < band.clearFrom) {
+                // Opaque inside, transparent outside, a pixel's width of blend on the outline.
+                const double d = std::hypot(dx, dy);
+                const double cover = std::clamp(cap.radius + 0.5 - d, 0.0, 1.0);
+                target[4 * column + 3] = std::uint8_t(std::lround(cover * 255));
+            }
         }
     }
     largestSide = std::max(1, largestSide);
