@@ -20,6 +20,9 @@ constexpr int shownLongSide = 2048;
 constexpr double dragStart = 5;
 // The smallest outline a drag draws, in widget pixels: less is a slip of the hand.
 constexpr double smallestDrawn = 4;
+// No cap outgrows the scan, and a cut-out square must stay one the import can hold: a drag
+// further out draws the largest outline allowed, in scan pixels.
+constexpr double largestDrawnOnScan = 15000;
 
 } // namespace
 
@@ -181,7 +184,9 @@ void ScanView::mouseReleaseEvent(QMouseEvent* event) {
         const bool onScan = centre.x() >= 0 && centre.y() >= 0 && centre.x() < scanSize_.width() &&
                             centre.y() < scanSize_.height();
         if (radius >= smallestDrawn && onScan) {
-            outlines_.push_back({{centre.x(), centre.y(), radius / scale()}});
+            const double largest =
+                std::min(largestDrawnOnScan, std::max(scanSize_.width(), scanSize_.height()) / 2.0);
+            outlines_.push_back({{centre.x(), centre.y(), std::min(radius / scale(), largest)}});
         }
     } else if (pressedOutline_ >= 0 && outlineAt(event->position()) == pressedOutline_) {
         Outline& outline = outlines_[static_cast<std::size_t>(pressedOutline_)];

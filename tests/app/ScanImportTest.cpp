@@ -212,6 +212,29 @@ TEST_F(ScanImportTest, OutlinesBecomeNewRecordsInReadingOrder) {
     EXPECT_EQ(text(Control::StatusText), cp("Scan einlesen rückgängig gemacht.\r\nBereit."));
 }
 
+// A drag that runs far past the scan draws the largest outline a cap could have on it, not one
+// many times the scan's size.
+TEST_F(ScanImportTest, AnOutlineDrawnPastTheScanStaysWithinIt) {
+    importWith({[&](ScanDialog& dialog) {
+        clickAt(dialog, capCentres[5]);
+        ScanView* view = dialog.view();
+        const QPoint from = view->toWidget(capCentres[5].x(), capCentres[5].y());
+        const QPoint far = from + QPoint(4000, 3000);
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, from + QPoint(40, 30));
+        QTest::mouseMove(view, far);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, far);
+        EXPECT_EQ(count(dialog), QStringLiteral("6 Kronkorken erkannt"));
+        take(dialog);
+    }});
+    ASSERT_EQ(app->program().collection.count(), 6);
+    const QImage drawn(picturePath(5));
+    ASSERT_FALSE(drawn.isNull());
+    // Half the scan's long side of 440 pixels, with the 4 % margin on each side.
+    EXPECT_LE(drawn.width(), 2 * 220 * 1.08 + 1);
+    EXPECT_GE(drawn.width(), 2 * 220 * 1.08 - 1);
+}
+
 TEST_F(ScanImportTest, AFileOfTheSameNameIsNeverOverwritten) {
     ASSERT_TRUE(QDir().mkpath(pictures()));
     writeFile(QDir(pictures()).filePath(QStringLiteral("1-1.png")), "alt");
