@@ -139,7 +139,8 @@ QString ScanDialog::folderProblem() const {
 void ScanDialog::update() {
     const int outlines = static_cast<int>(view_->outlines().size());
     count_->setText(say::found(outlines));
-    QString message = folderProblem();
+    const QString problem = folderProblem();
+    QString message = problem;
     if (message.isEmpty() && use() != ScanUse::NewRecords) {
         if (outlines > rows_.count) {
             message = say::moreOutlinesThanRows(outlines, rows_.count);
@@ -160,7 +161,7 @@ void ScanDialog::update() {
     message_->setText(message);
     folder_->setEnabled(use() != ScanUse::Backs);
     browse_->setEnabled(use() != ScanUse::Backs);
-    take_->setEnabled(outlines > 0 && folderProblem().isEmpty());
+    take_->setEnabled(outlines > 0 && problem.isEmpty());
 }
 
 void ScanDialog::chooseFolder() {

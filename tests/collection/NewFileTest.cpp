@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "collection/NewFile.h"
 
+#include "support/FolderTest.h"
 #include "support/SmallDisk.h"
 
 #include <algorithm>
@@ -18,33 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NewFileTest : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/new-file-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string path(const std::string& name) const { return (folder / name).string(); }
-    static std::string get(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-    std::vector<std::string> names(const fs::path& where) const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(where)) {
-            found.push_back(entry.path().filename().string());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-    fs::path folder;
-};
+class NewFileTest : public test::FolderTest {};
 
 // Each write takes the first free name; what was there before keeps its contents, also a name
 // that is a folder or a dangling link, which a write through the name would follow.
