@@ -2,6 +2,7 @@
 #include "ScanView.h"
 
 #include "scan/CapFinder.h"
+#include "scan/ScanShrink.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,15 +25,29 @@ constexpr double smallestDrawn = 4;
 // further out draws the largest outline allowed, in scan pixels.
 constexpr double largestDrawnOnScan = 15000;
 
+// Qt's smooth scaling first copies a scan of RGB888 whole at four bytes a pixel, more than
+// the scan itself, and takes seconds; the scan's own shrink averages straight from its rows.
+QImage shownCopy(const QImage& scan) {
+    if (std::max(scan.width(), scan.height()) <= shownLongSide) {
+        return scan;
+    }
+    const QSize size = scan.size().scaled(shownLongSide, shownLongSide, Qt::KeepAspectRatio);
+    if (scan.format() == QImage::Format_RGB888) {
+        QImage shrunk(size, QImage::Format_RGB888);
+        if (!shrunk.isNull() &&
+            scan::shrinkScan({scan.constBits(), scan.width(), scan.height(), scan.bytesPerLine()},
+                             shrunk.bits(), size.width(), size.height(), shrunk.bytesPerLine())) {
+            return shrunk;
+        }
+    }
+    return scan.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 ScanView::ScanView(const QImage& scan, std::vector<scan::CapCircle> found, QWidget* parent)
     : QWidget(parent), scanSize_(scan.size()) {
-    const QImage small = std::max(scan.width(), scan.height()) > shownLongSide
-                             ? scan.scaled(shownLongSide, shownLongSide, Qt::KeepAspectRatio,
-                                           Qt::SmoothTransformation)
-                             : scan;
-    shown_ = QPixmap::fromImage(small);
+    shown_ = QPixmap::fromImage(shownCopy(scan));
     for (const scan::CapCircle& circle : found) {
         outlines_.push_back({circle});
     }

@@ -35,19 +35,24 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-        QImage tray(440, 330, QImage::Format_RGB32);
+        ASSERT_TRUE(trayAt(1).save(scanPath(), "PNG"));
+    }
+    // The tray at `scale` times the size the centres are given in.
+    static QImage trayAt(int scale) {
+        QImage tray(440 * scale, 330 * scale, QImage::Format_RGB32);
         tray.fill(QColor(235, 235, 230));
         QPainter painter(&tray);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         for (int i = 0; i < 6; ++i) {
+            const QPoint centre = capCentres[i] * scale;
             painter.setBrush(capColours[i]);
-            painter.drawEllipse(capCentres[i], capRadius, capRadius);
+            painter.drawEllipse(centre, capRadius * scale, capRadius * scale);
             painter.setBrush(Qt::white);
-            painter.drawEllipse(capCentres[i], capRadius / 3, capRadius / 4);
+            painter.drawEllipse(centre, capRadius * scale / 3, capRadius * scale / 4);
         }
         painter.end();
-        ASSERT_TRUE(tray.save(scanPath(), "PNG"));
+        return tray;
     }
     QString path(const QString& name) const { return folder.filePath(name); }
     QString scanPath() const { return path(QStringLiteral("tablett.png")); }
@@ -233,6 +238,32 @@ TEST_F(ScanImportTest, AnOutlineDrawnPastTheScanStaysWithinIt) {
     // Half the scan's long side of 440 pixels, with the 4 % margin on each side.
     EXPECT_LE(drawn.width(), 2 * 220 * 1.08 + 1);
     EXPECT_GE(drawn.width(), 2 * 220 * 1.08 - 1);
+}
+
+// A scan larger than any screen is shown shrunk, each cap under its outline.
+TEST_F(ScanImportTest, ALargeScanShowsItsCapsUnderTheirOutlines) {
+    constexpr int scale = 8; // 3520 x 2640 pixels
+    ASSERT_TRUE(trayAt(scale).save(scanPath(), "PNG"));
+    importWith({[&](ScanDialog& dialog) {
+        EXPECT_EQ(count(dialog), QStringLiteral("6 Kronkorken erkannt"));
+        ScanView* view = dialog.view();
+        const QImage shown = view->grab().toImage();
+        for (int i = 0; i < 6; ++i) {
+            const QPoint centre = capCentres[i] * scale;
+            // Between the white print in the middle and the outline drawn on the rim.
+            const QPoint inside =
+                view->toWidget(centre.x(), centre.y() + capRadius * scale * 2 / 3);
+            const QColor seen = shown.pixelColor(inside * shown.devicePixelRatio());
+            const QColor expected = capColours[i];
+            EXPECT_LE(std::abs(seen.red() - expected.red()) +
+                          std::abs(seen.green() - expected.green()) +
+                          std::abs(seen.blue() - expected.blue()),
+                      30)
+                << "cap " << i;
+        }
+        dialog.reject();
+    }});
+    EXPECT_EQ(app->program().collection.count(), 0);
 }
 
 TEST_F(ScanImportTest, AFileOfTheSameNameIsNeverOverwritten) {
