@@ -25,6 +25,7 @@
 #include "Processes.h"
 #include "RealWindow.h"
 #include "ScanBench.h"
+#include "ScanImportBench.h"
 #include "Session.h"
 #include "app/App.h"
 #include "ui/toolkit/Text.h"
@@ -489,6 +490,9 @@ int main(int argc, char** argv) {
     if (argc >= 5 && std::strcmp(argv[1], "--child-preview") == 0) {
         return childPreview(argc, argv, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     }
+    if (argc >= 3 && std::strcmp(argv[1], "--child-scan-import") == 0) {
+        return childScanImport(argc, argv, argv[2]);
+    }
     if (argc >= 4 && std::strcmp(argv[1], "--child-export-list") == 0) {
         return childPdfListExport(argc, argv, argv[2], argv[3]);
     }
@@ -554,7 +558,7 @@ int main(int argc, char** argv) {
         measureExportsToPdf(s, *std::max_element(sizes.begin(), sizes.end()));
     }
     if (s.measures("scan")) {
-        measureScan(s.table, s.runs, s.folder);
+        measureScan(s.table, s.runs, s.self, s.folder);
     }
     s.table.print(s.runs);
     return 0;

@@ -3,6 +3,7 @@
 
 #include "PngFiles.h"
 #include "Processes.h"
+#include "ScanImportBench.h"
 #include "TrayGenerator.h"
 #include "app/CapPictures.h"
 #include "scan/CapCrop.h"
@@ -72,7 +73,7 @@ int matched(const std::vector<scan::CapCircle>& truth, const std::vector<scan::C
     return count;
 }
 
-void measureFile(Table& table, int runs, const TrayFile& file, bool png) {
+void measureFile(Table& table, int runs, const std::string& self, const TrayFile& file, bool png) {
     const std::string what = file.what;
     std::vector<double> decodes, libpng, finds, extra, crops, encodings;
     QImage image;
@@ -132,11 +133,14 @@ void measureFile(Table& table, int runs, const TrayFile& file, bool png) {
               Unit::Milliseconds, {"", 1000, 1}, peak);
     table.add("cut out and encode those caps as PNG, as the import does", caps, encodings,
               Unit::Milliseconds, {"", 2000, 1}, peak);
+    image = QImage(); // the child's memory is its own; this process's only adds noise
+    ::malloc_trim(0);
+    measureScanImport(table, runs, self, what, file.path, median(decodes), decodedMegabytes);
 }
 
 } // namespace
 
-void measureScan(Table& table, int runs, const QString& folder) {
+void measureScan(Table& table, int runs, const std::string& self, const QString& folder) {
     std::fprintf(stderr, "generating a scan and a photo of a tray\n");
     TrayFile scanFile{
         "600 dpi A4 scan (PNG)", QDir(folder).filePath(QStringLiteral("tray.png")), {}};
@@ -158,8 +162,8 @@ void measureScan(Table& table, int runs, const QString& folder) {
                          {"", 2000, 1}, Unit::Milliseconds);
         return;
     }
-    measureFile(table, runs, scanFile, true);
-    measureFile(table, runs, photoFile, false);
+    measureFile(table, runs, self, scanFile, true);
+    measureFile(table, runs, self, photoFile, false);
     QFile::remove(scanFile.path);
     QFile::remove(photoFile.path);
 }
