@@ -23,6 +23,15 @@ constexpr int searchSide = 1200;
 constexpr double leastSupport = 0.4;
 // Nor, where a cap is looked for across from its neighbour, one that shows on fewer than this.
 constexpr double rowSupport = 0.3;
+// A cap's top is flat out to some five sixths of its radius, where it bends into the skirt: the
+// outline around that bend is looked for about a fifth further out, and at least this much.
+constexpr double rimRatio = 1.2;
+constexpr double rimLeast = 1.12;
+// A circle that far around another, on the same centre, with sharp edges on this share of its
+// rays is the cap's outline around the bend, however few of them are the strongest nearby: the
+// walls and touching neighbours of a cap hide more of its outline than of the bend, while around
+// a cap's outline nothing round shares its centre.
+constexpr double rimCoverage = 0.5;
 
 cv::Mat wrapped(const ScanImage& scan) {
     return cv::Mat(scan.height, scan.width, CV_8UC3, const_cast<std::uint8_t*>(scan.pixels),
@@ -167,12 +176,28 @@ void fitAround(const cv::Mat& rgb, const std::vector<cv::Point2d>& points, doubl
         if (fit.support >= least) {
             fits.push_back(fit);
         }
-        // The edge found may be the bend of a cap's top into its skirt, or a ring printed on
-        // it: an outline around it is looked for too.
-        const OutlineFit outer = detail::fitOutline(rgb, {at.x, at.y, radius}, 0.3, threshold, 1,
-                                                    fit.circle.radius * 1.08, straight, true);
-        if (outer.support >= least) {
-            fits.push_back(outer);
+        // The edge found may be a ring printed on the cap or the bend of its top into the
+        // skirt: circles around it on the same centre are looked for too, out to the outline
+        // (twice: from a ring to the bend, from the bend to the outline). An outline that shows
+        // on enough rays is as clear as the bend inside it, which tells that a cap lies there.
+        OutlineFit inner = fit;
+        for (int ring = 0; ring < 2; ++ring) {
+            OutlineFit rim = detail::fitOutline(
+                rgb, {inner.circle.x, inner.circle.y, rimRatio * inner.circle.radius}, 0.15,
+                threshold, 1, rimLeast * inner.circle.radius, straight, true);
+            if (distance(rim.circle, inner.circle) > 0.05 * rim.circle.radius) {
+                break;
+            }
+            if (rim.coverage >= rimCoverage &&
+                rim.circle.radius >= rimLeast * inner.circle.radius) {
+                rim.support = std::max(rim.support, inner.support);
+            } else if (rim.support < least) {
+                break;
+            }
+            if (rim.support >= least) {
+                fits.push_back(rim);
+            }
+            inner = rim;
         }
     }
 }

@@ -288,6 +288,10 @@ OutlineFit fitOutline(const cv::Mat& rgb, const CapCircle& guess, double window,
         }
         fit.circle = next;
     }
+    gathered(points, fit.circle, onCircle, best);
+    fit.coverage = double(std::count_if(best.begin(), best.end(),
+                                        [](const EdgePoint* p) { return p != nullptr; })) /
+                   rays;
     // The support of the final circle: rays on which the strongest edge near it lies on it and
     // crosses it square, as a cap's outline does all around. A circle drawn at random through
     // a busy picture meets edges too, but seldom the strongest, and at all angles.

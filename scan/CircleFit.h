@@ -13,6 +13,9 @@ namespace dovra::scan::detail {
 struct OutlineFit {
     CapCircle circle;
     double support = 0; // the share of rays that cross an edge where the circle runs
+    // The share of rays with a sharp edge on the circle, strongest nearby or not: an outline
+    // that neighbours and walls crowd still shows here.
+    double coverage = 0;
 };
 
 // How much two pixels two apart must differ in colour (Euclidean, in levels) to count as an

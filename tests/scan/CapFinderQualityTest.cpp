@@ -43,10 +43,6 @@ struct Case {
     Ground ground = Ground::Grey;
     double photoTilt = 0; // a phone photo, the tray off square by up to this many degrees
     int jpegQuality = 0;  // 0: the image as drawn
-    // Where the finder still falls short of the targets, what it reaches today, so that it gets
-    // no worse; the figures printed say how far off the targets it is.
-    double shortFound = leastFound;
-    int shortFalse = mostFalse;
 };
 
 const Case cases[] = {
@@ -68,8 +64,7 @@ const Case cases[] = {
     {"phone photo 10 degrees", 16, 0, Ground::Grey, 10, 70},
     {"phone photo 10 degrees, shadows, grid", 17, Shadows | Grid, Ground::Grey, 10, 70},
     {"phone photo, white on white", 18, WhiteOnWhite | Shadows, Ground::Grey, 8, 70},
-    {"everything at once", 19, TwoSizes | Touching | Grid | Shadows, Ground::Wood, 10, 70,
-     64 / 70.0, 5},
+    {"everything at once", 19, TwoSizes | Touching | Grid | Shadows, Ground::Wood, 10, 70},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -154,12 +149,8 @@ TEST_P(CapFinderQuality, FindsTheCapsWithinTheTolerances) {
                 c.name, tray.rgb.cols, tray.rgb.rows, figures.found, total,
                 100.0 * figures.found / total, figures.falses, figures.worstCentre,
                 figures.worstRadius);
-    if (c.shortFound < leastFound || c.shortFalse > mostFalse) {
-        std::printf("  short of the targets (%.0f %% found, at most %d false) on this tray\n",
-                    100 * leastFound, mostFalse);
-    }
-    EXPECT_GE(figures.found, c.shortFound * total - 1e-9);
-    EXPECT_LE(figures.falses, c.shortFalse);
+    EXPECT_GE(figures.found, leastFound * total - 1e-9);
+    EXPECT_LE(figures.falses, mostFalse);
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info) {
