@@ -178,7 +178,7 @@ cv::Mat drawCap(const CapDesign& design, int side, double outer, double turn) {
     const double r = topShare * outer;
     cv::Mat top(side, side, CV_8UC3, cv::Scalar(design.base[0], design.base[1], design.base[2]));
     for (const CapDesign::Element& e : design.elements) {
-        drawElement(top, e, design.colours[std::size_t(e.colour)], r);
+        drawElement(top, e, e.colour < 0 ? design.base : design.colours[std::size_t(e.colour)], r);
     }
     if (turn != 0) {
         const cv::Mat rotation = cv::getRotationMatrix2D(
@@ -197,7 +197,12 @@ cv::Mat drawCap(const CapDesign& design, int side, double outer, double turn) {
         for (int x = 0; x < side; ++x) {
             const double dx = x - c, dy = y - c;
             const double d = std::hypot(dx, dy);
-            const double fold = std::cos(teeth * (std::atan2(dy, dx) - turn));
+            if (d > outer + 1) {
+                continue;
+            }
+            // The teeth matter only where the skirt begins; the top is flat.
+            const double fold =
+                d < r - 0.04 * outer ? 0 : std::cos(teeth * (std::atan2(dy, dx) - turn));
             const double cover =
                 std::clamp(outer - 0.03 * outer * (0.5 + 0.5 * fold) + 0.5 - d, 0.0, 1.0);
             if (cover <= 0) {
@@ -277,10 +282,23 @@ CapDesign capDesign(std::uint32_t seed, int index) {
         apart.insert(apart.end(), design.colours.begin(), design.colours.end());
         design.colours.push_back(colourApartFrom(apart, colours));
     }
+    // A word is printed to be read: in a colour none of the shapes under it has, or in the
+    // cap's own where every ink is taken.
+    std::vector<bool> under(design.colours.size(), false);
     for (CapDesign::Element& e : design.elements) {
-        e.colour = int(shapes() % design.colours.size());
-        if (e.kind == CapDesign::Element::Text) {
-            e.text = word(texts);
+        if (e.kind != CapDesign::Element::Text) {
+            e.colour = int(shapes() % design.colours.size());
+            under[std::size_t(e.colour)] = true;
+            continue;
+        }
+        e.text = word(texts);
+        e.colour = -1;
+        for (std::size_t i = 0, start = shapes(); i < under.size(); ++i) {
+            const std::size_t ink = (start + i) % under.size();
+            if (!under[ink]) {
+                e.colour = int(ink);
+                break;
+            }
         }
     }
     return design;
