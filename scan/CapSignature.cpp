@@ -170,10 +170,6 @@ cv::Mat wrapped(const ScanImage& image) {
                    std::size_t(image.bytesPerLine));
 }
 
-// A crop square around the cap leaves about this much on each side (cropCap: 4 % of the
-// diameter).
-constexpr double cropMargin = 0.04;
-
 } // namespace
 
 std::optional<CapSignature> signatureOf(const ScanImage& image, const CapCircle& cap) {
@@ -195,8 +191,7 @@ std::optional<CapSignature> storedSignature(const ScanImage& picture) {
         return signatureOf(picture, *cap);
     }
     const double side = std::min(picture.width, picture.height);
-    return signatureOf(picture, {picture.width / 2.0 - 0.5, picture.height / 2.0 - 0.5,
-                                 side / 2 / (1 + 2 * cropMargin)});
+    return signatureOf(picture, {picture.width / 2.0 - 0.5, picture.height / 2.0 - 0.5, side / 2});
 }
 
 std::optional<CapSignature> storedSignature(const RgbaImage& picture) {

@@ -58,7 +58,7 @@ Ground groundOf(const cv::Mat& rgb) {
 
 // What differs from the ground by more than its own texture does.
 cv::Mat standingOut(const cv::Mat& rgb, const Ground& ground) {
-    const float threshold = float(std::max(28.0, 2.5 * ground.spread));
+    const float threshold = float(std::max(20.0, 2.5 * ground.spread));
     cv::Mat mask(rgb.size(), CV_8U);
     for (int y = 0; y < rgb.rows; ++y) {
         const auto* row = rgb.ptr<cv::Vec3b>(y);
