@@ -34,6 +34,14 @@ void SignatureIndex::grow() {
     }
 }
 
+void SignatureIndex::reserve(std::size_t count) {
+    keys_.reserve(count);
+    signatures_.reserve(count * signatureBytes);
+    while (2 * count > table_.size()) {
+        grow();
+    }
+}
+
 void SignatureIndex::insert(Key key, const CapSignature& signature) {
     if (2 * (keys_.size() + 1) > table_.size()) {
         grow();

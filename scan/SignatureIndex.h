@@ -28,6 +28,9 @@ public:
     bool remove(Key key);
     bool contains(Key key) const;
     std::size_t size() const { return keys_.size(); }
+    // Room for that many signatures in all, so that loading a collection of known size leaves
+    // no spare capacity behind.
+    void reserve(std::size_t count);
     // The bytes the index holds, spare capacity included.
     std::size_t memoryBytes() const;
 

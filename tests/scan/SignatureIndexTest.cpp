@@ -60,6 +60,9 @@ TEST(SignatureIndex, FollowsAMapThroughAddingReplacingAndRemoving) {
     std::map<Key, CapSignature> model;
     for (int step = 0; step < 20000; ++step) {
         // Keys spread wide at first, then consecutive as records are numbered.
+        if (step == 5000) { // the table rebuilt with entries in it
+            index.reserve(2000);
+        }
         const Key key = step < 10000 ? Key(random() % 300) * 7919u : Key(random() % 300);
         if (random() % 3 == 0) {
             EXPECT_EQ(index.remove(key), model.erase(key) == 1) << "step " << step;
