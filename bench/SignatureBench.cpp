@@ -23,6 +23,7 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -52,6 +53,12 @@ template <typename Work> void onThreads(int count, int threadCount, Work&& work)
     for (std::thread& thread : pool) {
         thread.join();
     }
+}
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
 dovra::scan::RgbaImage rgbaViewOf(const cv::Mat& rgba) {
@@ -164,27 +171,48 @@ void measureThroughput(int pngs) {
     }
     for (const int threadCount : {1, threads}) {
         std::atomic<int> failed{0};
+        std::atomic<long> cpuMicroseconds{0};
         const auto start = std::chrono::steady_clock::now();
         onThreads(pngs, threadCount, [&](int i) {
+            const double before = threadCpuSeconds();
             const QImage image =
                 QImageReader(paths[std::size_t(i)]).read().convertToFormat(QImage::Format_RGBA8888);
             if (!dovra::scan::storedSignature(dovra::scan::RgbaImage{
                     image.constBits(), image.width(), image.height(), image.bytesPerLine()})) {
                 ++failed;
             }
+            cpuMicroseconds += long(1e6 * (threadCpuSeconds() - before));
         });
         const double seconds = secondsSince(start);
         std::printf("decode 600x600 PNG + signature, %d thread%s: %.0f pictures/s%s\n", threadCount,
                     threadCount == 1 ? "" : "s", pngs / seconds,
                     threadCount == threads ? " (target 100 on two cores)" : "");
+        // The machine is shared: what the pictures cost in processor time tells what two cores
+        // of its own would do.
+        std::printf("  %.1f ms of processor time a picture: %.0f pictures/s on two free cores\n",
+                    cpuMicroseconds / 1000.0 / pngs, 2e6 * pngs / double(cpuMicroseconds));
         if (failed > 0) {
             std::printf("  %d gave no signature\n", int(failed));
         }
     }
+    // Apart, on one thread: what decoding costs and what the signature costs.
+    std::vector<QImage> decoded;
+    auto start = std::chrono::steady_clock::now();
+    for (const QString& path : paths) {
+        decoded.push_back(QImageReader(path).read().convertToFormat(QImage::Format_RGBA8888));
+    }
+    const double decoding = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    for (const QImage& image : decoded) {
+        dovra::scan::storedSignature(dovra::scan::RgbaImage{image.constBits(), image.width(),
+                                                            image.height(), image.bytesPerLine()});
+    }
+    std::printf("  of which on one thread: decoding %.1f ms, signature %.1f ms a picture\n",
+                1000 * decoding / pngs, 1000 * secondsSince(start) / pngs);
     // What the photo path alone costs: finding the cap and its signature.
     const generated::PhotoSetup setup = generated::randomPhotoSetup(5);
     const cv::Mat photo = generated::capPhoto(generated::capDesign(seed, 1), setup);
-    const auto start = std::chrono::steady_clock::now();
+    start = std::chrono::steady_clock::now();
     for (int i = 0; i < 50; ++i) {
         dovra::scan::photoSignature(
             {photo.data, photo.cols, photo.rows, std::ptrdiff_t(photo.step)});

@@ -44,20 +44,33 @@ bool normalised(const cv::Mat& rgb, const CapCircle& cap, cv::Mat& disc, cv::Poi
     if (!(cap.radius >= 4) || cap.radius > 2.0 * std::max(rgb.cols, rgb.rows)) {
         return false;
     }
-    const double reach = cap.radius * 1.1;
-    const cv::Rect wanted(int(std::floor(cap.x - reach)), int(std::floor(cap.y - reach)),
-                          int(std::ceil(2 * reach)) + 1, int(std::ceil(2 * reach)) + 1);
+    // Just beyond the outermost samples and the blur around them: a cut-out's margin holds
+    // it, and nothing is copied.
+    const double reach = cap.radius * 1.02;
+    // As far to either side of the centre, so that the copy is the same turned by a quarter.
+    const int left = int(std::floor(cap.x - reach));
+    const int top = int(std::floor(cap.y - reach));
+    const int width = int(std::ceil(cap.x + reach)) + 1 - left;
+    const int height = int(std::ceil(cap.y + reach)) + 1 - top;
+    const cv::Rect wanted(left, top, std::max(width, height), std::max(width, height));
     const cv::Rect present = wanted & cv::Rect(0, 0, rgb.cols, rgb.rows);
     if (present.area() < wanted.area() / 4) {
         return false;
     }
-    cv::Mat square;
-    cv::copyMakeBorder(rgb(present), square, present.y - wanted.y, wanted.br().y - present.br().y,
-                       present.x - wanted.x, wanted.br().x - present.br().x, cv::BORDER_REPLICATE);
+    cv::Mat square = rgb(present);
+    if (present != wanted) {
+        cv::copyMakeBorder(rgb(present), square, present.y - wanted.y,
+                           wanted.br().y - present.br().y, present.x - wanted.x,
+                           wanted.br().x - present.br().x, cv::BORDER_REPLICATE);
+    }
     const int side = int(std::lround(wanted.width * normalRadius / cap.radius));
     const double scale = double(side) / wanted.width;
     cv::resize(square, disc, cv::Size(side, side), 0, 0,
                scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    // A cut-out's alpha goes only once it is small: the samples stay inside the cap anyway.
+    if (disc.channels() == 4) {
+        cv::cvtColor(disc, disc, cv::COLOR_RGBA2RGB);
+    }
     centre = {(cap.x - wanted.x + 0.5) * scale - 0.5, (cap.y - wanted.y + 0.5) * scale - 0.5};
     return true;
 }
@@ -170,17 +183,21 @@ cv::Mat wrapped(const ScanImage& image) {
                    std::size_t(image.bytesPerLine));
 }
 
+// RGB or RGBA pixels; nothing for a circle that does not fit them.
+std::optional<CapSignature> signatureOfPixels(const cv::Mat& pixels, const CapCircle& cap) {
+    cv::Mat disc;
+    cv::Point2d centre;
+    if (pixels.empty() || !normalised(pixels, cap, disc, centre)) {
+        return std::nullopt;
+    }
+    return signatureOfRings(sampled(disc, centre));
+}
+
 } // namespace
 
 std::optional<CapSignature> signatureOf(const ScanImage& image, const CapCircle& cap) {
     try {
-        const cv::Mat rgb = wrapped(image);
-        cv::Mat disc;
-        cv::Point2d centre;
-        if (rgb.empty() || !normalised(rgb, cap, disc, centre)) {
-            return std::nullopt;
-        }
-        return signatureOfRings(sampled(disc, centre));
+        return signatureOfPixels(wrapped(image), cap);
     } catch (const std::exception&) { // cv::Exception, std::bad_alloc
         return std::nullopt;
     }
@@ -203,18 +220,19 @@ std::optional<CapSignature> storedSignature(const RgbaImage& picture) {
         const cv::Mat rgba(picture.height, picture.width, CV_8UC4,
                            const_cast<std::uint8_t*>(picture.pixels),
                            std::size_t(picture.bytesPerLine));
-        cv::Mat rgb, alpha;
-        cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+        cv::Mat alpha;
         cv::extractChannel(rgba, alpha, 3);
         const cv::Moments moments = cv::moments(alpha, false);
-        const ScanImage view{rgb.data, rgb.cols, rgb.rows, std::ptrdiff_t(rgb.step)};
         // Opaque all over: a photo or a square without a cut-out, found as such.
-        if (moments.m00 >= 0.99 * 255.0 * rgb.cols * rgb.rows || moments.m00 <= 0) {
-            return storedSignature(view);
+        if (moments.m00 >= 0.99 * 255.0 * rgba.cols * rgba.rows || moments.m00 <= 0) {
+            cv::Mat rgb;
+            cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+            return storedSignature(
+                ScanImage{rgb.data, rgb.cols, rgb.rows, std::ptrdiff_t(rgb.step)});
         }
         const double area = moments.m00 / 255;
-        return signatureOf(view, {moments.m10 / moments.m00, moments.m01 / moments.m00,
-                                  std::sqrt(area / std::numbers::pi)});
+        return signatureOfPixels(rgba, {moments.m10 / moments.m00, moments.m01 / moments.m00,
+                                        std::sqrt(area / std::numbers::pi)});
     } catch (const std::exception&) {
         return std::nullopt;
     }
