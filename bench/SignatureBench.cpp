@@ -21,9 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <thread>
-#include <time.h>
 #include <vector>
 
 namespace {
@@ -53,12 +53,6 @@ template <typename Work> void onThreads(int count, int threadCount, Work&& work)
     for (std::thread& thread : pool) {
         thread.join();
     }
-}
-
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
 dovra::scan::RgbaImage rgbaViewOf(const cv::Mat& rgba) {
@@ -171,26 +165,25 @@ void measureThroughput(int pngs) {
     }
     for (const int threadCount : {1, threads}) {
         std::atomic<int> failed{0};
-        std::atomic<long> cpuMicroseconds{0};
+        const std::clock_t cpuStart = std::clock();
         const auto start = std::chrono::steady_clock::now();
         onThreads(pngs, threadCount, [&](int i) {
-            const double before = threadCpuSeconds();
             const QImage image =
                 QImageReader(paths[std::size_t(i)]).read().convertToFormat(QImage::Format_RGBA8888);
             if (!dovra::scan::storedSignature(dovra::scan::RgbaImage{
                     image.constBits(), image.width(), image.height(), image.bytesPerLine()})) {
                 ++failed;
             }
-            cpuMicroseconds += long(1e6 * (threadCpuSeconds() - before));
         });
         const double seconds = secondsSince(start);
+        const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         std::printf("decode 600x600 PNG + signature, %d thread%s: %.0f pictures/s%s\n", threadCount,
                     threadCount == 1 ? "" : "s", pngs / seconds,
                     threadCount == threads ? " (target 100 on two cores)" : "");
         // The machine is shared: what the pictures cost in processor time tells what two cores
         // of its own would do.
         std::printf("  %.1f ms of processor time a picture: %.0f pictures/s on two free cores\n",
-                    cpuMicroseconds / 1000.0 / pngs, 2e6 * pngs / double(cpuMicroseconds));
+                    1000 * cpu / pngs, 2 * pngs / cpu);
         if (failed > 0) {
             std::printf("  %d gave no signature\n", int(failed));
         }

@@ -24,7 +24,7 @@ constexpr double outermost = 0.94;
 // letters of a brand's name, small enough that JPEG blocks and a pixel of blur count for little.
 constexpr double normalRadius = 40;
 
-// Where each part of the signature lies.
+// Where each group of bytes of the signature lies.
 constexpr std::size_t meansAt = 0; // per band: light, red against green, yellow against blue
 constexpr std::size_t lightAt = meansAt + bands * 3;
 constexpr std::size_t colourAt = lightAt + bands * lightHarmonics;
@@ -38,7 +38,7 @@ std::uint8_t quantised(double value) {
     return std::uint8_t(std::clamp(std::lround(value), 0L, 255L));
 }
 
-// The part of the image around the cap scaled so that its radius is normalRadius, and the
+// The square of the image around the cap, scaled so that its radius is normalRadius, and the
 // cap's centre there.
 bool normalised(const cv::Mat& rgb, const CapCircle& cap, cv::Mat& disc, cv::Point2d& centre) {
     if (!(cap.radius >= 4) || cap.radius > 2.0 * std::max(rgb.cols, rgb.rows)) {

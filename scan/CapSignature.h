@@ -35,7 +35,7 @@ std::optional<CapSignature> signatureOf(const ScanImage& image, const CapCircle&
 // A collection's picture: usually the cap cut out square with little around it, maybe a photo.
 // Where no cap stands out of the picture's borders, the circle filling the square is taken.
 std::optional<CapSignature> storedSignature(const ScanImage& picture);
-// A cut-out whose outside is transparent: the opaque part is the cap.
+// A cut-out whose outside is transparent: what is opaque is the cap.
 std::optional<CapSignature> storedSignature(const RgbaImage& picture);
 
 // A photo of one cap lying somewhere near the middle, at any size, on a plain or wooden ground.

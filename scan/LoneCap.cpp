@@ -68,7 +68,7 @@ cv::Mat standingOut(const cv::Mat& rgb, const Ground& ground) {
             out[x] = d.dot(d) > threshold * threshold ? 255 : 0;
         }
     }
-    // Specks of grain go, and a cap's print that happens to match the ground stays inside it.
+    // Flecks of grain go, and a cap's print that happens to match the ground stays inside it.
     const cv::Mat round = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3));
     cv::morphologyEx(mask, mask, cv::MORPH_OPEN, round);
     cv::morphologyEx(mask, mask, cv::MORPH_CLOSE,
@@ -108,7 +108,7 @@ std::optional<CapCircle> findLoneCap(const ScanImage& photo) {
             return std::nullopt;
         }
         // The filled outline rather than the mask: rings of the print in the ground's colour
-        // are part of the cap all the same.
+        // belong to the cap all the same.
         cv::Mat filled(mask.size(), CV_8U, cv::Scalar(0));
         cv::drawContours(filled, contours, int(largest - contours.begin()), cv::Scalar(255),
                          cv::FILLED);
