@@ -14,6 +14,10 @@ std::size_t hashOf(std::uint32_t key) {
     return std::size_t(h >> 32);
 }
 
+bool fuller(std::size_t entries, std::size_t slots) {
+    return 4 * entries > 3 * slots;
+}
+
 } // namespace
 
 std::size_t SignatureIndex::slotOf(Key key) const {
@@ -26,7 +30,8 @@ std::size_t SignatureIndex::slotOf(Key key) const {
 }
 
 void SignatureIndex::grow() {
-    // At most half full, so that a probe ends soon; four bytes a slot.
+    // At most three quarters full: four bytes a slot, at most 11 a signature, and the probes of
+    // the rare adds and removals still end within a few slots.
     std::vector<std::uint32_t> table(std::max<std::size_t>(16, table_.size() * 2), empty);
     table_.swap(table);
     for (std::size_t position = 0; position < keys_.size(); ++position) {
@@ -37,19 +42,26 @@ void SignatureIndex::grow() {
 void SignatureIndex::reserve(std::size_t count) {
     keys_.reserve(count);
     signatures_.reserve(count * signatureBytes);
-    while (2 * count > table_.size()) {
+    while (fuller(count, table_.size())) {
         grow();
     }
 }
 
 void SignatureIndex::insert(Key key, const CapSignature& signature) {
-    if (2 * (keys_.size() + 1) > table_.size()) {
+    if (fuller(keys_.size() + 1, table_.size())) {
         grow();
     }
     const std::size_t slot = slotOf(key);
     if (table_[slot] != empty) {
         std::memcpy(&signatures_[table_[slot] * signatureBytes], signature.data(), signatureBytes);
         return;
+    }
+    // Grown by a thirty-second at a time rather than doubled: a collection grown one by one
+    // should not carry half its size again in spare capacity.
+    if (keys_.size() == keys_.capacity()) {
+        const std::size_t more = keys_.size() + keys_.size() / 32 + 64;
+        keys_.reserve(more);
+        signatures_.reserve(more * signatureBytes);
     }
     table_[slot] = std::uint32_t(keys_.size());
     keys_.push_back(key);
