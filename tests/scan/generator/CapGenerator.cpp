@@ -18,6 +18,7 @@ using Colour = cv::Vec3f;
 constexpr int teeth = 21;
 constexpr double topShare = 0.83; // the flat top, of the outer radius
 constexpr double cropMargin = 0.04;
+constexpr int printSide = 768; // pixels across the square the print is drawn in
 
 const std::array<Colour, 16> palette{{{200, 30, 35},
                                       {30, 60, 170},
@@ -176,9 +177,16 @@ double smoothstep(double from, double to, double x) {
 // out, turned by `turn`: straight RGBA, transparent around it.
 cv::Mat drawCap(const CapDesign& design, int side, double outer, double turn) {
     const double r = topShare * outer;
-    cv::Mat top(side, side, CV_8UC3, cv::Scalar(design.base[0], design.base[1], design.base[2]));
+    // The print is drawn large and scaled down, as a camera sees a printed cap: drawn at each
+    // size, the strokes' whole-pixel widths would make a different print of every size.
+    const int fine = std::max(side, printSide);
+    cv::Mat top(fine, fine, CV_8UC3, cv::Scalar(design.base[0], design.base[1], design.base[2]));
     for (const CapDesign::Element& e : design.elements) {
-        drawElement(top, e, e.colour < 0 ? design.base : design.colours[std::size_t(e.colour)], r);
+        drawElement(top, e, e.colour < 0 ? design.base : design.colours[std::size_t(e.colour)],
+                    r * fine / side);
+    }
+    if (fine > side) {
+        cv::resize(top, top, cv::Size(side, side), 0, 0, cv::INTER_AREA);
     }
     if (turn != 0) {
         const cv::Mat rotation = cv::getRotationMatrix2D(
