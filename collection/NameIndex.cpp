@@ -47,6 +47,7 @@ struct Meeting {
     std::uint32_t typed = 0;
     int shared = 0;
     int counted2 = 0;
+    int saved2 = 0; // how much less than its whole letters the stored word counts
     int worth() const { return 4 * shared - counted2; }
 };
 
@@ -66,12 +67,13 @@ bool meet(const TypedWord& typed, std::string_view stored, bool asBeginning, Mee
         met = true;
     }
     if (asBeginning && distances.prefix <= allowed) {
-        const Meeting beginning{meeting.typed, lq - distances.prefix, lq + std::max(lq, lw)};
+        const Meeting beginning{meeting.typed, lq - distances.prefix, lq + std::max(lq, lw), 0};
         if (!met || beginning.worth() > meeting.worth()) {
             meeting = beginning;
         }
         met = true;
     }
+    meeting.saved2 = 2 * lw - meeting.counted2;
     return met;
 }
 
@@ -91,6 +93,39 @@ struct NameIndex::Query {
     bool lastAsBeginning = false;
     int letters = 0;
 };
+
+namespace {
+
+// Hundredths of a percent: the typed words meet the name's words one to one, the most
+// worthwhile meetings first.
+std::uint32_t score(int typedLetters, std::uint32_t nameLetters, std::vector<Pair>& pairs,
+                    std::vector<std::uint32_t>& takenWords) {
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+        if (a.worth != b.worth) {
+            return a.worth > b.worth;
+        }
+        return a.typed != b.typed ? a.typed < b.typed : a.word < b.word;
+    });
+    std::uint32_t takenTyped = 0;
+    takenWords.clear();
+    std::uint64_t shared = 0;
+    std::uint64_t saved2 = 0;
+    for (const Pair& pair : pairs) {
+        if ((takenTyped >> pair.typed) & 1 ||
+            std::find(takenWords.begin(), takenWords.end(), pair.word) != takenWords.end()) {
+            continue;
+        }
+        takenTyped |= std::uint32_t{1} << pair.typed;
+        takenWords.push_back(pair.word);
+        shared += static_cast<std::uint64_t>(pair.shared);
+        saved2 += static_cast<std::uint64_t>(pair.saved2);
+    }
+    const std::uint64_t letters2 =
+        2 * static_cast<std::uint64_t>(typedLetters) + 2 * std::uint64_t{nameLetters} - saved2;
+    return static_cast<std::uint32_t>(4 * whole * shared / letters2);
+}
+
+} // namespace
 
 NameIndex::NameIndex(const CapCollection& collection) : collection_(&collection) {
     rebuild();
@@ -247,7 +282,7 @@ std::vector<std::uint32_t> NameIndex::nameScores(const Query& query) const {
             if (missing > allowedErrors(typed.length())) {
                 continue;
             }
-            Meeting meeting{t, 0, 0};
+            Meeting meeting{t, 0, 0, 0};
             if (meet(typed, stored, query.lastAsBeginning && t + 1 == typedCount, meeting)) {
                 meetings.push_back(meeting);
             }
@@ -259,51 +294,34 @@ std::vector<std::uint32_t> NameIndex::nameScores(const Query& query) const {
         }
     }
 
-    std::vector<std::uint32_t> scores(names_.size(), 0);
-    std::vector<bool> seen(names_.size(), false);
-    std::vector<Pair> pairs;
-    std::vector<std::uint32_t> takenWords;
+    // The names that hold a met word, visited in number order: their words, uses and scores
+    // then lie ahead in memory rather than anywhere.
+    std::vector<std::uint64_t> candidates(names_.size() / 64 + 1, 0);
     for (const std::uint32_t met : metWords) {
         for (const std::uint32_t name : namesWith_[met]) {
-            if (seen[name] || uses_[name] == 0) {
+            candidates[name / 64] |= std::uint64_t{1} << (name % 64);
+        }
+    }
+    std::vector<std::uint32_t> scores(names_.size(), 0);
+    std::vector<Pair> pairs;
+    std::vector<std::uint32_t> takenWords;
+    for (std::size_t block = 0; block < candidates.size(); ++block) {
+        for (std::uint64_t bits = candidates[block]; bits != 0; bits &= bits - 1) {
+            const auto name = static_cast<std::uint32_t>(block * 64 + std::countr_zero(bits));
+            if (uses_[name] == 0) {
                 continue;
             }
-            seen[name] = true;
             pairs.clear();
             for (std::size_t at = wordsStart_[name]; at < wordsStart_[name + 1]; ++at) {
-                const std::uint32_t w = nameWords_[at];
-                const int lw2 = 2 * static_cast<int>(words_.text(w).size());
-                for (std::uint32_t m = meetingsOf[w].first; m < meetingsOf[w].end; ++m) {
+                const Span met = meetingsOf[nameWords_[at]];
+                for (std::uint32_t m = met.first; m < met.end; ++m) {
                     const Meeting& meeting = meetings[m];
                     pairs.push_back({meeting.worth(), meeting.typed,
                                      static_cast<std::uint32_t>(at - wordsStart_[name]),
-                                     meeting.shared, lw2 - meeting.counted2});
+                                     meeting.shared, meeting.saved2});
                 }
             }
-            std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
-                if (a.worth != b.worth) {
-                    return a.worth > b.worth;
-                }
-                return a.typed != b.typed ? a.typed < b.typed : a.word < b.word;
-            });
-            std::uint32_t takenTyped = 0;
-            takenWords.clear();
-            std::uint64_t shared = 0;
-            std::uint64_t saved2 = 0;
-            for (const Pair& pair : pairs) {
-                if ((takenTyped >> pair.typed) & 1 ||
-                    std::find(takenWords.begin(), takenWords.end(), pair.word) !=
-                        takenWords.end()) {
-                    continue;
-                }
-                takenTyped |= std::uint32_t{1} << pair.typed;
-                takenWords.push_back(pair.word);
-                shared += static_cast<std::uint64_t>(pair.shared);
-                saved2 += static_cast<std::uint64_t>(pair.saved2);
-            }
-            const std::uint64_t letters2 = 2 * static_cast<std::uint64_t>(query.letters) +
-                                           2 * std::uint64_t{nameLetters_[name]} - saved2;
-            scores[name] = static_cast<std::uint32_t>(4 * whole * shared / letters2);
+            scores[name] = score(query.letters, nameLetters_[name], pairs, takenWords);
         }
     }
     return scores;
@@ -339,6 +357,7 @@ std::vector<NameIndex::Similar> NameIndex::similar(std::string_view name, std::s
         return a.score != b.score ? a.score > b.score : a.position < b.position;
     };
     std::vector<Found> best;
+    best.reserve(std::min(limit, nameAt_.size()) + 1);
     for (std::size_t p = 0; p < nameAt_.size(); ++p) {
         std::uint32_t score = scores[nameAt_[p]];
         if (score == 0) {
