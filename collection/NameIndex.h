@@ -38,7 +38,9 @@ namespace dovra {
 //
 // It hears of the collection's changes as a listener; the collection must outlive it. An insert
 // or remove in the middle moves eight bytes per record behind it; names no record uses any
-// more stay until they outnumber the used ones, then the index is built anew.
+// more stay until they outnumber the used ones, then the index is built anew. A change it
+// cannot follow for lack of memory leaves it stale rather than wrong: it then answers nothing
+// until the next change or rebuild() reads the whole collection again.
 class NameIndex : public CollectionListener {
 public:
     static constexpr std::size_t defaultLimit = 50;
@@ -56,8 +58,9 @@ public:
     std::vector<Similar> similar(std::string_view name, std::string_view country,
                                  std::size_t limit = defaultLimit) const;
 
-    // Reads the collection anew.
+    // Reads the collection anew; stale when that throws std::bad_alloc.
     void rebuild();
+    bool stale() const { return stale_; }
     std::size_t memoryBytes() const;
 
     void recordsInserted(std::span<const PositionRange> ranges) override;
@@ -67,6 +70,9 @@ public:
 private:
     struct Query;
     void clear();
+    void insert(std::span<const PositionRange> ranges);
+    void remove(std::span<const PositionRange> ranges);
+    void change(PositionRange range);
     std::uint32_t addName(std::string_view name);
     std::uint32_t addCountry(std::string_view country);
     void read(std::int32_t position, std::uint32_t& name, std::uint32_t& country);
@@ -75,6 +81,7 @@ private:
     std::vector<std::uint32_t> nameScores(const Query& query) const;
 
     const CapCollection* collection_;
+    bool stale_ = true;
 
     TextIds names_;                          // the names' own bytes
     std::vector<std::uint32_t> uses_;        // by name: records that hold it
