@@ -155,6 +155,7 @@ void measure(const char* what, CapCollection& collection) {
     }
     std::printf("  build %.0f ms first, %.0f ms median of 3 rebuilds (processor %.0f ms)\n",
                 firstBuild, median(builds), median(buildsProcessor));
+    std::printf("  %u distinct names, %u distinct words\n", index.nameCount(), index.wordCount());
     std::printf("  memory %.1f MB counted, resident grew by %.1f MB\n",
                 static_cast<double>(index.memoryBytes()) / (1024.0 * 1024.0),
                 residentAfter - residentBefore);
