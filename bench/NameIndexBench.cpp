@@ -14,9 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
-#include <time.h>
 #include <vector>
 
 namespace dovra {
@@ -71,12 +71,10 @@ std::string padded(const char* utf8, std::size_t width) {
     return text;
 }
 
-// The processor time of this thread: on a shared machine the clock on the wall also counts
-// the time others had the processor.
-double threadMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+// The processor time of the program, which runs one thread: on a shared machine the clock on
+// the wall also counts the time others had the processor.
+double processorMilliseconds() {
+    return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
 }
 
 void answerKeystrokes(const NameIndex& index) {
@@ -98,9 +96,9 @@ void answerKeystrokes(const NameIndex& index) {
         std::size_t answers = 0;
         for (std::size_t length = 1; length <= name.size(); ++length) {
             const Clock::time_point start = Clock::now();
-            const double processorStart = threadMilliseconds();
+            const double processorStart = processorMilliseconds();
             answers = index.similar(name.substr(0, length), country).size();
-            processor.push_back(threadMilliseconds() - processorStart);
+            processor.push_back(processorMilliseconds() - processorStart);
             wall.push_back(millisecondsSince(start));
         }
         allWall.insert(allWall.end(), wall.begin(), wall.end());
@@ -148,9 +146,9 @@ void measure(const char* what, CapCollection& collection) {
     std::vector<double> buildsProcessor;
     for (int i = 0; i < 3; ++i) {
         start = Clock::now();
-        const double processorStart = threadMilliseconds();
+        const double processorStart = processorMilliseconds();
         index.rebuild();
-        buildsProcessor.push_back(threadMilliseconds() - processorStart);
+        buildsProcessor.push_back(processorMilliseconds() - processorStart);
         builds.push_back(millisecondsSince(start));
     }
     std::printf("  build %.0f ms first, %.0f ms median of 3 rebuilds (processor %.0f ms)\n",
