@@ -30,7 +30,7 @@ namespace dovra {
 //
 // Why it answers within a keystroke at a million records: a collection repeats its names, and
 // its names repeat their words. So the index keeps each distinct name once, as the numbers of
-// its distinct folded words, and for each word the names that hold it; per record only the
+// its folded words, and for each distinct word the names that hold it; per record only the
 // numbers of its name and country. A query compares its words with the vocabulary only
 // (a length and letter check first, then a bit-parallel distance), scores only the names that
 // hold a word it met, in number order, and reads the records' name numbers once to pick the
