@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -59,25 +60,54 @@ const Typed typedNames[] = {
     {"Harbour Brewing Stout", "Irland"},
 };
 
+// The text and blanks to fill a column of that many characters, whatever its UTF-8 bytes.
+std::string padded(const char* utf8, std::size_t width) {
+    std::string text = utf8;
+    std::size_t characters = 0;
+    for (const char c : text) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
+    }
+    text.append(width > characters ? width - characters : 0, ' ');
+    return text;
+}
+
+// The processor time of the program, which runs one thread: on a shared machine the clock on
+// the wall also counts the time others had the processor.
+double processorMilliseconds() {
+    return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
 void answerKeystrokes(const NameIndex& index) {
-    std::vector<double> all;
-    std::printf("  %-30s %9s %9s %8s\n", "typed, letter by letter", "median", "max", "answers");
+    std::vector<double> allWall;
+    std::vector<double> allProcessor;
+    std::printf("  %-30s %21s %21s %8s\n", "typed, letter by letter", "wall median / max",
+                "processor median / max", "answers");
+    const auto row = [](const char* what, const std::vector<double>& wall,
+                        const std::vector<double>& processor) {
+        std::printf("  %s %7.2f / %6.2f ms %7.2f / %6.2f ms", padded(what, 30).c_str(),
+                    median(wall), *std::max_element(wall.begin(), wall.end()), median(processor),
+                    *std::max_element(processor.begin(), processor.end()));
+    };
     for (const Typed& typed : typedNames) {
         const std::string name = windows1252FromUtf8(typed.nameUtf8);
         const std::string country = windows1252FromUtf8(typed.countryUtf8);
-        std::vector<double> times;
+        std::vector<double> wall;
+        std::vector<double> processor;
         std::size_t answers = 0;
         for (std::size_t length = 1; length <= name.size(); ++length) {
             const Clock::time_point start = Clock::now();
+            const double processorStart = processorMilliseconds();
             answers = index.similar(name.substr(0, length), country).size();
-            times.push_back(millisecondsSince(start));
+            processor.push_back(processorMilliseconds() - processorStart);
+            wall.push_back(millisecondsSince(start));
         }
-        all.insert(all.end(), times.begin(), times.end());
-        std::printf("  %-30s %6.2f ms %6.2f ms %8zu\n", typed.nameUtf8, median(times),
-                    *std::max_element(times.begin(), times.end()), answers);
+        allWall.insert(allWall.end(), wall.begin(), wall.end());
+        allProcessor.insert(allProcessor.end(), processor.begin(), processor.end());
+        row(typed.nameUtf8, wall, processor);
+        std::printf(" %8zu\n", answers);
     }
-    std::printf("  %-30s %6.2f ms %6.2f ms\n", "every keystroke", median(all),
-                *std::max_element(all.begin(), all.end()));
+    row("every keystroke", allWall, allProcessor);
+    std::printf("\n");
 }
 
 void followChanges(CapCollection& collection, NameIndex& index) {
@@ -113,13 +143,17 @@ void measure(const char* what, CapCollection& collection) {
     const double firstBuild = millisecondsSince(start);
     const double residentAfter = residentMegabytes();
     std::vector<double> builds;
+    std::vector<double> buildsProcessor;
     for (int i = 0; i < 3; ++i) {
         start = Clock::now();
+        const double processorStart = processorMilliseconds();
         index.rebuild();
+        buildsProcessor.push_back(processorMilliseconds() - processorStart);
         builds.push_back(millisecondsSince(start));
     }
-    std::printf("  build %.0f ms first, %.0f ms median of 3 rebuilds\n", firstBuild,
-                median(builds));
+    std::printf("  build %.0f ms first, %.0f ms median of 3 rebuilds (processor %.0f ms)\n",
+                firstBuild, median(builds), median(buildsProcessor));
+    std::printf("  %u distinct names, %u distinct words\n", index.nameCount(), index.wordCount());
     std::printf("  memory %.1f MB counted, resident grew by %.1f MB\n",
                 static_cast<double>(index.memoryBytes()) / (1024.0 * 1024.0),
                 residentAfter - residentBefore);

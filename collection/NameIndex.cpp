@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 #include <string>
 
 namespace dovra {
@@ -151,6 +152,7 @@ void NameIndex::clear() {
 }
 
 void NameIndex::rebuild() {
+    stale_ = true;
     clear();
     nameAt_.reserve(static_cast<std::size_t>(collection_->count()));
     countryAt_.reserve(static_cast<std::size_t>(collection_->count()));
@@ -162,6 +164,7 @@ void NameIndex::rebuild() {
         nameAt_.push_back(name);
         countryAt_.push_back(addCountry(record.country()));
     }
+    stale_ = false;
 }
 
 std::uint32_t NameIndex::addName(std::string_view name) {
@@ -222,7 +225,33 @@ void NameIndex::rebuildWhenMostlyUnused() {
     }
 }
 
+// The collection has changed already and tells the other listeners next, so nothing may
+// escape; a stale index catches up whole.
 void NameIndex::recordsInserted(std::span<const PositionRange> ranges) {
+    try {
+        stale_ ? rebuild() : insert(ranges);
+    } catch (const std::bad_alloc&) {
+        stale_ = true;
+    }
+}
+
+void NameIndex::recordsRemoved(std::span<const PositionRange> ranges) {
+    try {
+        stale_ ? rebuild() : remove(ranges);
+    } catch (const std::bad_alloc&) {
+        stale_ = true;
+    }
+}
+
+void NameIndex::recordsChanged(PositionRange range) {
+    try {
+        stale_ ? rebuild() : change(range);
+    } catch (const std::bad_alloc&) {
+        stale_ = true;
+    }
+}
+
+void NameIndex::insert(std::span<const PositionRange> ranges) {
     // Ascending, with positions as they are after the insert: each range goes where it ends up
     // once the ones before it are in.
     std::vector<std::uint32_t> names;
@@ -239,7 +268,7 @@ void NameIndex::recordsInserted(std::span<const PositionRange> ranges) {
     }
 }
 
-void NameIndex::recordsRemoved(std::span<const PositionRange> ranges) {
+void NameIndex::remove(std::span<const PositionRange> ranges) {
     // Positions as they were before: the last range first, so the others stay where they were.
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
         const auto from = nameAt_.begin() + range->position;
@@ -251,7 +280,7 @@ void NameIndex::recordsRemoved(std::span<const PositionRange> ranges) {
     rebuildWhenMostlyUnused();
 }
 
-void NameIndex::recordsChanged(PositionRange range) {
+void NameIndex::change(PositionRange range) {
     for (std::int32_t p = range.position; p < range.position + range.count; ++p) {
         const auto at = static_cast<std::size_t>(p);
         const std::uint32_t before = nameAt_[at];
@@ -330,7 +359,7 @@ std::vector<std::uint32_t> NameIndex::nameScores(const Query& query) const {
 std::vector<NameIndex::Similar> NameIndex::similar(std::string_view name, std::string_view country,
                                                    std::size_t limit) const {
     std::vector<std::string> words = foldedWords(name);
-    if (words.empty() || limit == 0) {
+    if (words.empty() || limit == 0 || stale_) {
         return {};
     }
     Query query;

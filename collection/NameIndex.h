@@ -30,15 +30,18 @@ namespace dovra {
 //
 // Why it answers within a keystroke at a million records: a collection repeats its names, and
 // its names repeat their words. So the index keeps each distinct name once, as the numbers of
-// its distinct folded words, and for each word the names that hold it; per record only the
+// its folded words, and for each distinct word the names that hold it; per record only the
 // numbers of its name and country. A query compares its words with the vocabulary only
 // (a length and letter check first, then a bit-parallel distance), scores only the names that
-// hold a word it met, and reads the records' name numbers once to pick the best, position by
-// position, which also needs no upkeep when positions shift.
+// hold a word it met, in number order, and reads the records' name numbers once to pick the
+// best, position by position, which also needs no upkeep when positions shift. More in
+// docs/similar-names.md.
 //
 // It hears of the collection's changes as a listener; the collection must outlive it. An insert
 // or remove in the middle moves eight bytes per record behind it; names no record uses any
-// more stay until they outnumber the used ones, then the index is built anew.
+// more stay until they outnumber the used ones, then the index is built anew. A change it
+// cannot follow for lack of memory leaves it stale rather than wrong: it then answers nothing
+// until the next change or rebuild() reads the whole collection again.
 class NameIndex : public CollectionListener {
 public:
     static constexpr std::size_t defaultLimit = 50;
@@ -52,12 +55,17 @@ public:
         bool operator==(const Similar&) const = default;
     };
     // The records most similar to a typed name and a chosen country (empty for none), best
-    // first, at most `limit`. Nothing for a name without words.
+    // first, at most `limit`. Nothing for a name without words, nor while stale. Of a longer
+    // name the first 16 words count, of a longer word the first 64 letters.
     std::vector<Similar> similar(std::string_view name, std::string_view country,
                                  std::size_t limit = defaultLimit) const;
 
-    // Reads the collection anew.
+    // Reads the collection anew; stale when that throws std::bad_alloc.
     void rebuild();
+    bool stale() const { return stale_; }
+    // Distinct names and folded words held, those of records gone included.
+    std::uint32_t nameCount() const { return names_.size(); }
+    std::uint32_t wordCount() const { return words_.size(); }
     std::size_t memoryBytes() const;
 
     void recordsInserted(std::span<const PositionRange> ranges) override;
@@ -67,6 +75,9 @@ public:
 private:
     struct Query;
     void clear();
+    void insert(std::span<const PositionRange> ranges);
+    void remove(std::span<const PositionRange> ranges);
+    void change(PositionRange range);
     std::uint32_t addName(std::string_view name);
     std::uint32_t addCountry(std::string_view country);
     void read(std::int32_t position, std::uint32_t& name, std::uint32_t& country);
@@ -75,6 +86,7 @@ private:
     std::vector<std::uint32_t> nameScores(const Query& query) const;
 
     const CapCollection* collection_;
+    bool stale_ = true;
 
     TextIds names_;                          // the names' own bytes
     std::vector<std::uint32_t> uses_;        // by name: records that hold it
