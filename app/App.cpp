@@ -37,6 +37,7 @@ App::App(toolkit::Dialogs& dialogs) : program_(dialogs) {
     setUpUndo(program_);
     setUpOverview(program_);
     setUpPictures(program_);
+    setUpSimilar(program_);
     setUpExport(program_);
     setUpScan(program_);
 }
@@ -128,6 +129,7 @@ void App::shutdown() {
     savePrompt(program_);
     program_.overview->discard();
     program_.pictures.reset();
+    program_.similar.reset();
     program_.toolkit.closeWindow(WindowNumber::Edit);
     program_.toolkit.closeWindow(WindowNumber::Main);
 }

@@ -4,6 +4,7 @@
 #include "History.h"
 #include "OverviewCommands.h"
 #include "PicturesCommands.h"
+#include "SimilarCommands.h"
 #include "collection/CapCollection.h"
 #include "picture/PictureFile.h"
 #include "ui/Columns.h"
@@ -77,6 +78,7 @@ struct Program {
     std::unique_ptr<ScanMenu> scanMenu; // "Scan einlesen..." in the menu "Datei"
     std::unique_ptr<Overview> overview; // the menu "Ansicht" and the window it opens
     std::unique_ptr<Pictures> pictures; // "Bilder..." in that menu and its window
+    std::unique_ptr<Similar> similar;   // "Ähnliche Kronkorken..." there and its window
     // The changes that can be taken back; last, as its steps hold records of the collection.
     ProgramStepTarget stepTarget{*this};
     History history{stepTarget};

@@ -81,10 +81,10 @@ if grep -nE 'Program *&|struct Program' app/Steps.h app/ChangeSteps.h app/Histor
 fi
 
 # Views hear of changes from the collection itself: nobody reports one by hand, and the program
-# builds no collection by the calls that tell nobody.
+# builds no collection by the calls that tell nobody. A listener's own declarations are no report.
 if grep -nE '\<report(Inserted|Removed|Changed|Opened|OpenTakenBack)\>|(recordsInserted|recordsRemoved|recordsChanged|totalNumbersChanged) *\(' \
     app/*.h app/*.cpp ui/*.cpp ui/toolkit/*.cpp collection/*.cpp 2>/dev/null |
-    grep -vE '^collection/CapCollection\.cpp:[0-9]+: *listener->|^[^:]+:[0-9]+:void [A-Za-z]+::' >&2; then
+    grep -vE '^collection/CapCollection\.cpp:[0-9]+: *listener->|^[^:]+:[0-9]+:void [A-Za-z]+::|\) override;$' >&2; then
     echo "the lines above report a change by hand: the collection announces its own" >&2
     failed=1
 fi

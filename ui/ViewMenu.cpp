@@ -3,6 +3,7 @@
 
 #include "MenuTexts.h"
 #include "PicturesTexts.h"
+#include "SimilarTexts.h"
 
 #include <QMenuBar>
 
@@ -18,6 +19,10 @@ ViewMenu::ViewMenu(QMenuBar* menuBar)
     pictures_->setShortcut(QKeySequence(Qt::Key_F7));
     menu_->insertAction(overview_, pictures_);
     connect(pictures_, &QAction::triggered, this, &ViewMenu::picturesRequested);
+    similar_ = new QAction(texts::similar::menuEntry(), menu_);
+    similar_->setShortcut(QKeySequence(Qt::Key_F8));
+    menu_->insertAction(overview_, similar_);
+    connect(similar_, &QAction::triggered, this, &ViewMenu::similarRequested);
 }
 
 } // namespace dovra

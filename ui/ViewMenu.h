@@ -11,7 +11,8 @@ class QMenuBar;
 namespace dovra {
 
 // The menu "Ansicht": the views of the collection beside the main window. Its entries
-// "Bilder..." (F7) and "Übersicht..." (F9) open theirs from anywhere in the window.
+// "Bilder..." (F7), "Ähnliche Kronkorken..." (F8) and "Übersicht..." (F9) open theirs from
+// anywhere in the window.
 class ViewMenu : public QObject {
     Q_OBJECT
 public:
@@ -21,16 +22,19 @@ public:
     QMenu* menu() const { return menu_; }
     QAction* overviewAction() const { return overview_; }
     QAction* picturesAction() const { return pictures_; }
+    QAction* similarAction() const { return similar_; }
 
 signals:
     void overviewRequested();
     void picturesRequested();
+    void similarRequested();
 
 private:
     // The window owns them, and may go first.
     QPointer<QMenu> menu_;
     QPointer<QAction> overview_;
     QPointer<QAction> pictures_;
+    QPointer<QAction> similar_;
 };
 
 } // namespace dovra

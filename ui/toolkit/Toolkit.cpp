@@ -7,6 +7,8 @@
 #include "Widgets.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <algorithm>
 #include <vector>
 
@@ -181,6 +183,17 @@ void Toolkit::repaintNow(std::initializer_list<Control> controls) {
     }
     for (QWidget* w : last) {
         w->repaint();
+    }
+}
+
+void Toolkit::setTextChangeHook(Control field, std::function<void()> hook) {
+    QWidget* w = widget(field);
+    auto* line = qobject_cast<QLineEdit*>(w);
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+        line = box->lineEdit();
+    }
+    if (line) {
+        QObject::connect(line, &QLineEdit::textChanged, line, [hook] { hook(); });
     }
 }
 

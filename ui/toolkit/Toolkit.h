@@ -158,12 +158,19 @@ public:
     std::int32_t rowData(Control list, int row) const;
     const ListRows& rows(Control list) const;
     void permuteRows(Control list, std::span<const std::uint32_t> order);
+    // Selects the row and scrolls it into sight, as a click on it would: the list raises its
+    // event.
+    void selectRow(Control list, int row);
     // Runs inside the wait that delivers a click on a column title, before any event of it.
     void setHeaderClickHook(Control list, std::function<void(int column)> hook);
     // Called whenever the list's selected row may stand for another record: the selection
     // moved or went, the rows were replaced or sorted. Raises no program event, so a view beside
     // the window can follow the selection without changing what the program's loop sees.
     void setSelectionHook(Control list, std::function<void()> hook);
+    // Called whenever the text of a field or of a drop-down list's text part changed, by the
+    // user or by the program. Raises no program event either, so a view beside the window can
+    // follow the form.
+    void setTextChangeHook(Control field, std::function<void()> hook);
 
     // A picture view shows one of the pictures below; a released picture shows as none.
     void showPicture(Control view, PictureNumber number);

@@ -84,6 +84,13 @@ void Toolkit::permuteRows(Control list, std::span<const std::uint32_t> order) {
     }
 }
 
+void Toolkit::selectRow(Control list, int row) {
+    if (auto* c = controlOf<ListViewControl>(list); c && row >= 0 && row < c->model().rowCount()) {
+        c->view().selectRow(row);
+        c->view().scrollTo(c->model().index(row, 0));
+    }
+}
+
 void Toolkit::setHeaderClickHook(Control list, std::function<void(int column)> hook) {
     if (auto* c = controlOf<ListViewControl>(list)) {
         QHeaderView* header = c->view().horizontalHeader();

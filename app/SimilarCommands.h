@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "collection/CollectionListener.h"
+
+#include <QTimer>
+#include <memory>
+
+namespace dovra {
+
+class NameIndex;
+class SimilarWindow;
+struct Program;
+
+// "Ähnliche Kronkorken..." (F8): the window beside the main one that lists the records most
+// like the name and country in the form, following the form as it is typed in and the
+// collection as it changes. The index of names is built when the window is first opened and
+// follows every change from then on, also while the window is closed.
+class Similar final : private CollectionListener {
+public:
+    explicit Similar(Program& program);
+    ~Similar() override;
+    Similar(const Similar&) = delete;
+    Similar& operator=(const Similar&) = delete;
+
+    // Opens the window, or brings it to the front when it is open.
+    void show();
+    // Lists the records like the form's cap, once the program has done with what changed it.
+    void followSoon();
+    // Null until first opened.
+    SimilarWindow* window() const { return window_.get(); }
+
+private:
+    void follow();
+    void choose(std::int32_t position);
+
+    void recordsInserted(std::span<const PositionRange> ranges) override;
+    void recordsRemoved(std::span<const PositionRange> ranges) override;
+    void recordsChanged(PositionRange range) override;
+
+    Program& program_;
+    std::unique_ptr<NameIndex> index_;
+    std::unique_ptr<SimilarWindow> window_;
+    QTimer follow_; // many changes in one turn of the loop make one new list
+};
+
+// The entry in the menu "Ansicht" and the window's following of the form.
+void setUpSimilar(Program& program);
+
+} // namespace dovra

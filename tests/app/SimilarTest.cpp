@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Ähnliche Kronkorken..." as the user reaches it: F8 or the menu "Ansicht", the window
+// following what is typed into the form and every change to the collection, and a click on
+// one of its rows choosing that cap in the list.
+#include "app/SimilarCommands.h"
+#include "support/GuiTestSupport.h"
+#include "ui/SimilarWindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace dovra::test {
+namespace {
+
+// Names a collector might hold beside the one looked for, several of them close to it.
+const std::vector<std::string> kCollection = {"1;1;1;Bitburger Radler;01.05.2020;Deutschland;;",
+                                              "1;2;2;Bit Pils;;Deutschland;;",
+                                              "2;1;3;Warsteiner Pils;;Deutschland;;",
+                                              "2;2;4;Bitburger Pils;;Deutschland;;",
+                                              "3;1;5;Berliner Kindl;;Deutschland;;",
+                                              "3;2;6;Bitterbier;;Belgien;;",
+                                              "4;1;7;Löwenbräu Hell;;Deutschland;;",
+                                              "4;2;8;Export;;Belgien;;",
+                                              "4;3;9;Export;;Deutschland;;"};
+
+class SimilarTest : public ProgramTest {
+protected:
+    SimilarWindow* window() { return app->program().similar->window(); }
+    void pressF8() {
+        QWidget* main = app->toolkit().window(WindowNumber::Main);
+        QApplication::setActiveWindow(main);
+        QWidget* target = main->focusWidget();
+        QTest::keyClick(target ? target : main, Qt::Key_F8);
+        EXPECT_TRUE(pump());
+    }
+    // The name column of the window's rows, best first.
+    std::vector<std::string> names() {
+        std::vector<std::string> shown;
+        QTableWidget* table = window()->table();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            shown.push_back(table->item(row, 2)->text().toStdString());
+        }
+        return shown;
+    }
+    QString cellText(int row, int column) { return window()->table()->item(row, column)->text(); }
+    QString status() { return window()->status()->text(); }
+    // The user types the name into NameField, after clearing it, key by key.
+    void typeName(const QString& name) {
+        replaceText(Control::NameField, QString());
+        type(Control::NameField, name);
+        EXPECT_TRUE(pump());
+    }
+};
+
+TEST_F(SimilarTest, F8OpensTheWindowThatSaysHowToUseIt) {
+    QMenu* view = app->toolkit().menuBar(WindowNumber::Main)->actions().at(2)->menu();
+    QStringList entries;
+    for (QAction* action : view->actions()) {
+        entries << action->text();
+    }
+    EXPECT_EQ(entries, (QStringList{"Bilder...", "Ähnliche Kronkorken...", "Übersicht..."}));
+    EXPECT_EQ(view->actions().at(1)->shortcut(), QKeySequence(Qt::Key_F8));
+
+    addRecords(kCollection);
+    ASSERT_EQ(window(), nullptr) << "made when first asked for";
+    pressF8();
+    ASSERT_NE(window(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("Dovra – Ähnliche Kronkorken"));
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Einen Namen ins Formular tippen")));
+    EXPECT_EQ(window()->table()->rowCount(), 0);
+    EXPECT_EQ(window()->table()->horizontalHeaderItem(5)->text(), QStringLiteral("Ähnlichkeit"));
+}
+
+// Typing errors, case, word order, a word still being typed, "ae" for "ä": each time the cap
+// meant comes first.
+TEST_F(SimilarTest, WhatIsTypedFindsTheCapMeantFirst) {
+    addRecords(kCollection);
+    pressF8();
+    const struct {
+        const char* typed;
+        const char* first;
+    } cases[] = {
+        {"bitbruger pils", "Bitburger Pils"}, {"Bitburger Pils", "Bitburger Pils"},
+        {"BITBURGER PILS", "Bitburger Pils"}, {"Pils Bitburger", "Bitburger Pils"},
+        {"Bitburger Pi", "Bitburger Pils"},   {"Loewenbraeu", "Löwenbräu Hell"},
+        {"lowenbrau hell", "Löwenbräu Hell"}, {"Bitterbir", "Bitterbier"},
+    };
+    for (const auto& c : cases) {
+        typeName(QString::fromUtf8(c.typed));
+        const std::vector<std::string> shown = names();
+        ASSERT_FALSE(shown.empty()) << c.typed;
+        EXPECT_EQ(shown.front(), c.first) << c.typed;
+        EXPECT_TRUE(status().contains(QString::fromUtf8(c.typed))) << status().toStdString();
+    }
+    typeName(QStringLiteral("Bitburger Pils"));
+    EXPECT_EQ(cellText(0, 0), QStringLiteral("2"));
+    EXPECT_EQ(cellText(0, 1), QStringLiteral("2"));
+    EXPECT_EQ(cellText(0, 3), QStringLiteral("Deutschland"));
+    EXPECT_EQ(cellText(0, 5), QStringLiteral("100 %"));
+    EXPECT_EQ(cellText(1, 2), QStringLiteral("Bitburger Radler"));
+    EXPECT_EQ(cellText(1, 4), QStringLiteral("01.05.2020"));
+
+    typeName(QStringLiteral("Zzyzx"));
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(status(), QStringLiteral("Kein Kronkorken der Sammlung hat einen ähnlichen Namen."));
+    typeName(QString());
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Einen Namen ins Formular tippen")));
+}
+
+// A country chosen in CountryBox puts its caps first without hiding the others.
+TEST_F(SimilarTest, TheChosenCountryRanksItsCapsFirst) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("sammlung.csv"));
+    std::string lines;
+    for (const std::string& line : kCollection) {
+        lines += cp(line.c_str()) + "\r\n";
+    }
+    writeFile(file, lines);
+    openFile(file);
+    pressF8();
+    typeName(QStringLiteral("Export"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Export", "Export"}));
+    EXPECT_EQ(cellText(0, 3), QStringLiteral("Belgien")) << "equal names keep the file's order";
+
+    auto* box = widget<QComboBox>(Control::CountryBox);
+    const int deutschland = box->findText(QStringLiteral("Deutschland"));
+    ASSERT_GT(deutschland, 0);
+    box->setFocus();
+    while (box->currentIndex() < deutschland) {
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    EXPECT_TRUE(pump());
+    ASSERT_EQ(names().size(), 2u);
+    EXPECT_EQ(cellText(0, 3), QStringLiteral("Deutschland"));
+    EXPECT_EQ(cellText(1, 3), QStringLiteral("Belgien")) << "the other country is still listed";
+}
+
+// A click on a row chooses that cap in RecordList, as a click there would.
+TEST_F(SimilarTest, AClickOnARowChoosesTheCapInTheList) {
+    addRecords(kCollection);
+    pressF8();
+    typeName(QStringLiteral("Pils"));
+    // The list shows the caps whose names hold "Pils"; the window the most similar.
+    ASSERT_GE(names().size(), 3u);
+    QTableWidget* table = window()->table();
+    int row = -1;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        if (cellText(r, 2) == QStringLiteral("Warsteiner Pils")) {
+            row = r;
+        }
+    }
+    ASSERT_GE(row, 0);
+    const QRect cell = table->visualRect(table->model()->index(row, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(pump());
+    const int selected = app->toolkit().selectedRow(Control::RecordList);
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(record(app->toolkit().rowData(Control::RecordList, selected)).name(),
+              "Warsteiner Pils");
+}
+
+// Adding, changing, deleting, taking back and opening: the window lists what the collection
+// holds now.
+TEST_F(SimilarTest, TheWindowFollowsEveryChange) {
+    addRecords({"1;1;1;Bitburger Pils;;;;"});
+    pressF8();
+    typeName(QStringLiteral("Bitburger"));
+    EXPECT_EQ(names(), std::vector<std::string>{"Bitburger Pils"});
+
+    // The form as it is, added as a new cap.
+    click(Control::AddButton);
+    EXPECT_TRUE(pump());
+    ASSERT_EQ(app->program().collection.count(), 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Bitburger", "Bitburger Pils"}));
+
+    QMenu* edit = app->toolkit().menuBar(WindowNumber::Main)->actions().at(1)->menu();
+    edit->actions().value(0)->trigger();
+    EXPECT_TRUE(pump());
+    EXPECT_EQ(app->program().collection.count(), 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"Bitburger Pils"});
+
+    // Changed in the edit window to a name that no longer matches.
+    clickRow(0);
+    click(Control::EditButton);
+    script({[this] { replaceText(Control::EditNameField, QStringLiteral("Warsteiner")); },
+            [this] { app->toolkit().window(WindowNumber::Edit)->close(); }});
+    EXPECT_TRUE(pump());
+    ASSERT_EQ(record(0).name(), "Warsteiner");
+    EXPECT_TRUE(names().empty());
+
+    // A file opened beside it.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("dazu.csv"));
+    writeFile(file, "5;1;1;Bitburger Export;;;;\r\n");
+    openFile(file);
+    ASSERT_EQ(app->program().collection.count(), 2);
+    EXPECT_EQ(names(), std::vector<std::string>{"Bitburger Export"});
+    replaceText(Control::NameField, QStringLiteral("Warsteiner"));
+    EXPECT_TRUE(pump());
+    EXPECT_EQ(names(), std::vector<std::string>{"Warsteiner"});
+
+    clickRow(0);
+    dialogs.answerYesNo(true);
+    click(Control::DeleteButton);
+    EXPECT_TRUE(pump());
+    EXPECT_EQ(app->program().collection.count(), 1);
+    EXPECT_TRUE(names().empty()) << "the deleted cap is gone from the window too";
+}
+
+} // namespace
+} // namespace dovra::test

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "collection/CapCollection.h"
+#include "collection/NameIndex.h"
+
+#include <string_view>
+#include <vector>
+
+namespace dovra::reference {
+
+// NameIndex's answer worked out the slow, plain way, as its header defines similarity: every
+// record's name folded and compared word with word by the textbook distance table.
+std::vector<NameIndex::Similar> similarNames(const CapCollection& collection, std::string_view name,
+                                             std::string_view country,
+                                             std::size_t limit = NameIndex::defaultLimit);
+
+} // namespace dovra::reference
