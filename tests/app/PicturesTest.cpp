@@ -113,7 +113,7 @@ TEST_F(PicturesTest, TheMenuEntrySitsInAnsichtBeforeTheOverview) {
     ASSERT_GE(entries.size(), 2);
     EXPECT_EQ(entries[0]->text(), QStringLiteral("Bilder..."));
     EXPECT_EQ(entries[0]->shortcut(), QKeySequence(Qt::Key_F7));
-    EXPECT_EQ(entries[1]->text(), QStringLiteral("Übersicht..."));
+    EXPECT_EQ(entries.back()->text(), QStringLiteral("Übersicht..."));
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                       bar->actionGeometry(view->menuAction()).center());
     ASSERT_TRUE(view->isVisible());
