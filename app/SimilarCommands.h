@@ -3,19 +3,22 @@
 
 #include "collection/CollectionListener.h"
 
+#include <QString>
 #include <QTimer>
 #include <memory>
 
 namespace dovra {
 
 class NameIndex;
+class PictureIndexer;
 class SimilarWindow;
 struct Program;
 
 // "Ähnliche Kronkorken..." (F8): the window beside the main one that lists the records most
-// like the name and country in the form, following the form as it is typed in and the
-// collection as it changes. The index of names is built when the window is first opened and
-// follows every change from then on, also while the window is closed.
+// like the name and country in the form, or like a picture: one searched with "Bild suchen..."
+// or chosen in the form. It follows the form as it is typed in and the collection as it
+// changes. The index of names and the signatures of the pictures are made when the window is
+// first opened and follow every change from then on, also while the window is closed.
 class Similar final : private CollectionListener {
 public:
     explicit Similar(Program& program);
@@ -27,12 +30,21 @@ public:
     void show();
     // Lists the records like the form's cap, once the program has done with what changed it.
     void followSoon();
+    // The same after the name or the country changed: the window asks by the name again.
+    void followName();
     // Null until first opened.
     SimilarWindow* window() const { return window_.get(); }
+
+    // Searches the collection's pictures for the one in the file, as "Bild suchen..." does.
+    void searchPicture(const QString& path);
+    // The form's picture changed: a file that is there is searched at once.
+    void followPicture();
 
 private:
     void follow();
     void choose(std::int32_t position);
+    void askForPicture();
+    void wantPictures(PositionRange range);
 
     void recordsInserted(std::span<const PositionRange> ranges) override;
     void recordsRemoved(std::span<const PositionRange> ranges) override;
@@ -40,6 +52,8 @@ private:
 
     Program& program_;
     std::unique_ptr<NameIndex> index_;
+    std::unique_ptr<PictureIndexer> pictures_;
+    QString picture_; // the picture the window shows the records like; empty: the name
     std::unique_ptr<SimilarWindow> window_;
     QTimer follow_; // many changes in one turn of the loop make one new list
 };

@@ -35,6 +35,40 @@ inline QString found(int count, const QString& name) {
     return QStringLiteral("%1 ähnliche Kronkorken zu „%2“")
         .arg(QLocale(QLocale::German).toString(count), name);
 }
+// "2 ähnliche Kronkorken zum Bild „foto.jpg“"
+inline QString foundByPicture(int count, const QString& file) {
+    if (count == 1) {
+        return QStringLiteral("1 ähnlicher Kronkorken zum Bild „%1“").arg(file);
+    }
+    return QStringLiteral("%1 ähnliche Kronkorken zum Bild „%2“")
+        .arg(QLocale(QLocale::German).toString(count), file);
+}
+inline QString noneByPicture(const QString& file) {
+    return QStringLiteral("Kein Bild der Sammlung sieht „%1“ ähnlich.").arg(file);
+}
+inline QString noCapOnPicture(const QString& file) {
+    return QStringLiteral("Auf dem Bild „%1“ ist kein Kronkorken zu erkennen.").arg(file);
+}
+inline QString searchPicture() {
+    return QStringLiteral("Bild suchen...");
+}
+inline QString searchPictureTitle() {
+    return QStringLiteral("Bild suchen");
+}
+inline QString searchPictureFilter() {
+    return QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp)|*.png;*.jpg;*.jpeg;*.bmp|"
+                          "Alle Dateien (*)|*");
+}
+// "Bilder verglichen: 12.400 von 100.000", and how many of them could not be read.
+inline QString compared(int done, int total, int unreadable) {
+    const QLocale german(QLocale::German);
+    QString text = QStringLiteral("Bilder verglichen: %1 von %2")
+                       .arg(german.toString(done), german.toString(total));
+    if (unreadable > 0) {
+        text += QStringLiteral(" (%1 nicht lesbar)").arg(german.toString(unreadable));
+    }
+    return text;
+}
 inline QString percent(int value) {
     return QStringLiteral("%1 %").arg(value);
 }

@@ -5,10 +5,12 @@
 #include "picture/PictureFile.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -29,7 +31,8 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignL
 } // namespace
 
 SimilarWindow::SimilarWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), status_(new QLabel), table_(new QTableWidget) {
+    : QWidget(parent, Qt::Window), status_(new QLabel), progress_(new QLabel),
+      search_(new QPushButton(texts::similar::searchPicture())), table_(new QTableWidget) {
     setWindowTitle(texts::similar::title());
     setObjectName(QStringLiteral("SimilarWindow"));
     status_->setObjectName(QStringLiteral("status"));
@@ -52,9 +55,15 @@ SimilarWindow::SimilarWindow(QWidget* parent)
             emit recordChosen(rows_[static_cast<std::size_t>(row)].position);
         }
     });
+    progress_->setObjectName(QStringLiteral("progress"));
+    connect(search_, &QPushButton::clicked, this, &SimilarWindow::pictureSearchRequested);
+    auto* top = new QHBoxLayout;
+    top->addWidget(status_, 1);
+    top->addWidget(search_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(status_);
+    layout->addLayout(top);
     layout->addWidget(table_, 1);
+    layout->addWidget(progress_);
     resize(720, 480);
     showRows(QString(), {});
 }
@@ -62,11 +71,30 @@ SimilarWindow::SimilarWindow(QWidget* parent)
 SimilarWindow::~SimilarWindow() = default;
 
 void SimilarWindow::showRows(const QString& typed, const std::vector<Row>& rows) {
+    fill(typed.trimmed().isEmpty() ? texts::similar::howToUse()
+         : rows.empty()            ? texts::similar::noneSimilar()
+                                   : texts::similar::found(static_cast<int>(rows.size()), typed),
+         rows);
+}
+
+void SimilarWindow::showPictureRows(const QString& fileName, const std::vector<Row>& rows) {
+    fill(rows.empty() ? texts::similar::noneByPicture(fileName)
+                      : texts::similar::foundByPicture(static_cast<int>(rows.size()), fileName),
+         rows);
+}
+
+void SimilarWindow::showNotice(const QString& notice) {
+    fill(notice, {});
+}
+
+void SimilarWindow::showProgress(int done, int total, int unreadable) {
+    progress_->setText(total == 0 ? QString() : texts::similar::compared(done, total, unreadable));
+}
+
+void SimilarWindow::fill(const QString& status, const std::vector<Row>& rows) {
     rows_ = rows;
     latest_->store(++generation_);
-    status_->setText(typed.trimmed().isEmpty() ? texts::similar::howToUse()
-                     : rows.empty()            ? texts::similar::noneSimilar()
-                                    : texts::similar::found(static_cast<int>(rows.size()), typed));
+    status_->setText(status);
     table_->clearContents();
     table_->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {

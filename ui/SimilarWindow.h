@@ -10,6 +10,7 @@
 #include <vector>
 
 class QLabel;
+class QPushButton;
 class QTableWidget;
 
 namespace dovra {
@@ -36,18 +37,29 @@ public:
 
     // The rows found for the name typed (empty: nothing typed, so how to use the window shows).
     void showRows(const QString& typed, const std::vector<Row>& rows);
+    // The rows found for a picture, its file's name in the line above them.
+    void showPictureRows(const QString& fileName, const std::vector<Row>& rows);
+    // A line above the rows instead of a count: a picture that could not be searched.
+    void showNotice(const QString& notice);
+    void showProgress(int done, int total, int unreadable);
 
     QTableWidget* table() const { return table_; }
     QLabel* status() const { return status_; }
+    QLabel* progress() const { return progress_; }
+    QPushButton* searchButton() const { return search_; }
 
 signals:
     void recordChosen(std::int32_t position);
+    void pictureSearchRequested();
 
 private:
+    void fill(const QString& status, const std::vector<Row>& rows);
     void loadPictures();
     void pictureLoaded(int generation, int row, const QImage& picture);
 
     QLabel* status_;
+    QLabel* progress_;
+    QPushButton* search_;
     QTableWidget* table_;
     std::vector<Row> rows_;
     int generation_ = 0; // of the latest rows: a picture of earlier ones is not shown

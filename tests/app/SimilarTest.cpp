@@ -2,22 +2,27 @@
 // "Ähnliche Kronkorken..." as the user reaches it: F8 or the menu "Ansicht", the window
 // following what is typed into the form and every change to the collection, and a click on
 // one of its rows choosing that cap in the list.
+#include "CapGenerator.h"
 #include "app/SimilarCommands.h"
 #include "support/GuiTestSupport.h"
 #include "ui/SimilarWindow.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace dovra::test {
 namespace {
+
+namespace generated = scan::generated;
 
 // Names a collector might hold beside the one looked for, several of them close to it.
 const std::vector<std::string> kCollection = {"1;1;1;Bitburger Radler;01.05.2020;Deutschland;;",
@@ -213,6 +218,117 @@ TEST_F(SimilarTest, TheWindowFollowsEveryChange) {
     EXPECT_TRUE(pump());
     EXPECT_EQ(app->program().collection.count(), 1);
     EXPECT_TRUE(names().empty()) << "the deleted cap is gone from the window too";
+}
+
+// The collection's pictures searched by a photo: a collection of caps cut out as the import
+// writes them, and phone photos of some of them, turned and smaller, on wood.
+class SimilarPictureTest : public SimilarTest {
+protected:
+    void SetUp() override {
+        SimilarTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        cacheBefore = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QDir(folder.path()).filePath(QStringLiteral("cache")).toUtf8());
+        std::vector<std::string> lines;
+        for (int i = 0; i < 8; ++i) {
+            const QString picture = path(QStringLiteral("%1.png").arg(i));
+            const cv::Mat rgba = generated::capPicture(generated::capDesign(3, i), 200);
+            ASSERT_TRUE(
+                QImage(rgba.data, rgba.cols, rgba.rows, int(rgba.step), QImage::Format_RGBA8888)
+                    .save(picture, "PNG"));
+            lines.push_back("1;" + std::to_string(i + 1) + ";" + std::to_string(i + 1) + ";Kappe " +
+                            std::to_string(i) + ";;;;" + picture.toStdString());
+        }
+        writeFile(path(QStringLiteral("kaputt.png")), "kein Bild");
+        lines.push_back("2;1;9;Kaputt;;;;" + path(QStringLiteral("kaputt.png")).toStdString());
+        addRecords(lines);
+    }
+    void TearDown() override {
+        SimilarTest::TearDown();
+        qputenv("XDG_CACHE_HOME", cacheBefore);
+    }
+    QString path(const QString& name) const { return QDir(folder.path()).filePath(name); }
+    // A phone photo of the design, as a JPEG file.
+    QString photoOf(int design) {
+        generated::PhotoSetup setup;
+        setup.turn = 1.3 + design;
+        setup.scale = 0.6;
+        setup.offset = {-0.05, 0.07};
+        setup.ground = generated::PhotoGround::Wood;
+        const cv::Mat photo = generated::capPhoto(generated::capDesign(3, design), setup);
+        const QString file = path(QStringLiteral("foto-%1.jpg").arg(design));
+        EXPECT_TRUE(
+            QImage(photo.data, photo.cols, photo.rows, int(photo.step), QImage::Format_RGB888)
+                .save(file, "JPEG", 85));
+        return file;
+    }
+    // F8, then until every picture is compared.
+    void openAndWait() {
+        pressF8();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                return window()->progress()->text().startsWith(
+                    QStringLiteral("Bilder verglichen: 9 von 9"));
+            },
+            60'000))
+            << window()->progress()->text().toStdString();
+    }
+
+    QTemporaryDir folder;
+    QByteArray cacheBefore;
+};
+
+TEST_F(SimilarPictureTest, APhotoFindsTheCapTurnedAndSmaller) {
+    openAndWait();
+    EXPECT_EQ(window()->progress()->text(),
+              QStringLiteral("Bilder verglichen: 9 von 9 (1 nicht lesbar)"));
+    // Written by the worker once it has caught up.
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return QFileInfo::exists(path(QStringLiteral("cache/dovra/signaturen")));
+    })) << "the signatures are kept for the next start";
+    for (const int design : {2, 6}) {
+        dialogs.answerFile(photoOf(design));
+        QTest::mouseClick(window()->searchButton(), Qt::LeftButton);
+        EXPECT_TRUE(pump());
+        ASSERT_FALSE(names().empty()) << status().toStdString();
+        EXPECT_EQ(names().front(), "Kappe " + std::to_string(design));
+        EXPECT_EQ(status(), QStringLiteral("%1 ähnliche Kronkorken zum Bild „foto-%2.jpg“")
+                                .arg(names().size())
+                                .arg(design));
+    }
+    EXPECT_EQ(dialogs.fileRequests().back().title, QStringLiteral("Bild suchen"));
+
+    // Typing a name asks by the name again.
+    typeName(QStringLiteral("Kappe 3"));
+    EXPECT_EQ(names().front(), "Kappe 3");
+}
+
+TEST_F(SimilarPictureTest, ThePictureChosenInTheFormIsSearchedAtOnce) {
+    openAndWait();
+    replaceText(Control::ImagePathField, photoOf(4));
+    EXPECT_TRUE(pump());
+    ASSERT_FALSE(names().empty()) << status().toStdString();
+    EXPECT_EQ(names().front(), "Kappe 4");
+}
+
+TEST_F(SimilarPictureTest, APhotoThatCannotBeReadGetsANotice) {
+    openAndWait();
+    writeFile(path(QStringLiteral("halb.jpg")), "\xff\xd8\xff\xe0 abgeschnitten");
+    dialogs.answerFile(path(QStringLiteral("halb.jpg")));
+    QTest::mouseClick(window()->searchButton(), Qt::LeftButton);
+    EXPECT_TRUE(pump());
+    EXPECT_TRUE(names().empty());
+    EXPECT_TRUE(status().contains(QStringLiteral("„halb.jpg“"))) << status().toStdString();
+
+    // A plain picture without a cap on it says so.
+    QImage plain(300, 200, QImage::Format_RGB32);
+    plain.fill(QColor(120, 90, 60));
+    ASSERT_TRUE(plain.save(path(QStringLiteral("tisch.png")), "PNG"));
+    dialogs.answerFile(path(QStringLiteral("tisch.png")));
+    QTest::mouseClick(window()->searchButton(), Qt::LeftButton);
+    EXPECT_TRUE(pump());
+    EXPECT_EQ(status(),
+              QStringLiteral("Auf dem Bild „tisch.png“ ist kein Kronkorken zu erkennen."));
 }
 
 } // namespace
