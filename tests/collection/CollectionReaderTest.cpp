@@ -5,10 +5,9 @@
 #include "collection/LargeArrays.h"
 #include "reference/LineSplitter.h"
 #include "reference/RecordLines.h"
+#include "support/FailingAllocations.h"
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
 #include <span>
@@ -16,37 +15,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
-
-// Allocations fail on demand, so that a lack of memory can hit the read at every point.
-namespace {
-std::atomic<long> failAfter{-1};
-
-bool allocationFails() {
-    long left = failAfter.load();
-    while (left >= 0) {
-        if (failAfter.compare_exchange_weak(left, left - 1)) {
-            return left == 0;
-        }
-    }
-    return false;
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (allocationFails()) {
-        throw std::bad_alloc();
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace dovra {
 namespace {
@@ -306,13 +274,13 @@ TEST(CollectionReader, ALackOfMemoryAnywhereChangesNothing) {
         std::vector<std::string> seen; // the caller allocates too
         callbacks.country = [&](std::string_view country) { seen.emplace_back(country); };
         bool threw = false;
-        failAfter.store(after);
+        test::failAllocationAfter(after);
         try {
             readCollectionFile(file.descriptor(), bytes.size(), collection, callbacks, {512});
         } catch (const std::bad_alloc&) {
             threw = true;
         }
-        failAfter.store(-1);
+        test::failAllocationAfter(-1);
         if (threw) {
             ++failures;
             EXPECT_EQ(recordsOf(collection), before);

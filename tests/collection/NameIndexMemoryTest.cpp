@@ -2,44 +2,12 @@
 // Its own program, as it replaces operator new for every test in it.
 #include "NameReference.h"
 #include "collection/NameIndex.h"
+#include "support/FailingAllocations.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
-
-// Allocations fail on demand, so that a lack of memory can hit a change at every point.
-namespace {
-std::atomic<long> failAfter{-1};
-
-bool allocationFails() {
-    long left = failAfter.load();
-    while (left >= 0) {
-        if (failAfter.compare_exchange_weak(left, left - 1)) {
-            return left == 0;
-        }
-    }
-    return false;
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (allocationFails()) {
-        throw std::bad_alloc();
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace dovra {
 namespace {
@@ -77,12 +45,12 @@ TEST(NameIndexMemory, ALackOfMemoryNeverGivesWrongAnswers) {
             NameIndex index(collection);
             collection.subscribe(&index);
             try {
-                failAfter.store(after);
+                test::failAllocationAfter(after);
                 changes[which](collection);
             } catch (const std::bad_alloc&) {
                 // The collection itself had no room: nothing changed.
             }
-            failAfter.store(-1);
+            test::failAllocationAfter(-1);
             stale += index.stale() ? 1 : 0;
             for (const char* name : typed) {
                 EXPECT_EQ(index.similar(name, "USA"),
