@@ -9,12 +9,8 @@
 #include <tuple>
 
 namespace dovra::reference {
-namespace {
 
-using Words = std::vector<std::string>;
-
-// The distance to the whole stored word and to its closest beginning.
-std::pair<int, int> distances(const std::string& typed, const std::string& stored) {
+std::vector<int> alignmentRow(const std::string& typed, const std::string& stored) {
     const std::size_t m = typed.size();
     const std::size_t n = stored.size();
     std::vector<std::vector<int>> d(m + 1, std::vector<int>(n + 1));
@@ -33,7 +29,17 @@ std::pair<int, int> distances(const std::string& typed, const std::string& store
             }
         }
     }
-    return {d[m][n], *std::min_element(d[m].begin(), d[m].end())};
+    return d[m];
+}
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// The distance to the whole stored word and to its closest beginning.
+std::pair<int, int> distances(const std::string& typed, const std::string& stored) {
+    const std::vector<int> row = alignmentRow(typed, stored);
+    return {row.back(), *std::min_element(row.begin(), row.end())};
 }
 
 struct Pair {

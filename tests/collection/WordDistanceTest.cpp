@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "collection/WordDistance.h"
 
+#include "NameReference.h"
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
@@ -9,30 +11,6 @@
 
 namespace dovra {
 namespace {
-
-// The textbook table of the optimal string alignment distance, row by row; its last row gives
-// the distance to every beginning of `stored`.
-std::vector<int> lastRow(const std::string& typed, const std::string& stored) {
-    const std::size_t m = typed.size();
-    const std::size_t n = stored.size();
-    std::vector<std::vector<int>> d(m + 1, std::vector<int>(n + 1));
-    for (std::size_t i = 0; i <= m; ++i) {
-        d[i][0] = static_cast<int>(i);
-    }
-    for (std::size_t j = 0; j <= n; ++j) {
-        d[0][j] = static_cast<int>(j);
-    }
-    for (std::size_t i = 1; i <= m; ++i) {
-        for (std::size_t j = 1; j <= n; ++j) {
-            const int cost = typed[i - 1] == stored[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-            if (i > 1 && j > 1 && typed[i - 1] == stored[j - 2] && typed[i - 2] == stored[j - 1]) {
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-            }
-        }
-    }
-    return d[m];
-}
 
 TEST(WordDistance, KnownWords) {
     const struct {
@@ -75,7 +53,7 @@ TEST(WordDistance, AgreesWithTheTable) {
     for (int round = 0; round < 20000; ++round) {
         const std::string typed = word(round % 10 == 0 ? 64 : 12);
         const std::string stored = word(round % 10 == 0 ? 80 : 14);
-        const std::vector<int> row = lastRow(typed, stored);
+        const std::vector<int> row = reference::alignmentRow(typed, stored);
         const int whole = row.back();
         const int prefix = *std::min_element(row.begin(), row.end());
         const TypedWord t(typed);
