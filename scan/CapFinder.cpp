@@ -3,6 +3,7 @@
 
 #include "scan/CentreVotes.h"
 #include "scan/CircleFit.h"
+#include "scan/MatView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,16 +33,6 @@ constexpr double rimLeast = 1.12;
 // walls and touching neighbours of a cap hide more of its outline than of the bend, while around
 // a cap's outline nothing round shares its centre.
 constexpr double rimCoverage = 0.5;
-
-cv::Mat wrapped(const ScanImage& scan) {
-    return cv::Mat(scan.height, scan.width, CV_8UC3, const_cast<std::uint8_t*>(scan.pixels),
-                   std::size_t(scan.bytesPerLine));
-}
-
-bool usable(const ScanImage& scan) {
-    return scan.pixels && scan.width > 0 && scan.height > 0 &&
-           scan.bytesPerLine >= std::ptrdiff_t(scan.width) * 3;
-}
 
 // The radius most circles share, within a tenth, and how many share it (weighed by their
 // support); none of the radii in `other`. The tray's caps, rather than rings printed on them or
@@ -279,7 +270,7 @@ double supportOf(const std::vector<OutlineFit>& fits) {
 }
 
 std::vector<CapCircle> search(const ScanImage& scan) {
-    const cv::Mat full = wrapped(scan);
+    const cv::Mat full = matOf(scan);
     const double scale = std::min(1.0, double(searchSide) / std::max(scan.width, scan.height));
     cv::Mat small = full;
     if (scale < 1) {
@@ -326,7 +317,7 @@ std::vector<CapCircle> search(const ScanImage& scan) {
 } // namespace
 
 std::vector<CapCircle> findCaps(const ScanImage& scan) {
-    if (!usable(scan)) {
+    if (matOf(scan).empty()) {
         return {};
     }
     try {

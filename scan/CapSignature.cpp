@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/CapSignature.h"
 
+#include "scan/MatView.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -174,15 +176,6 @@ CapSignature signatureOfRings(const Rings& rings) {
     return signature;
 }
 
-cv::Mat wrapped(const ScanImage& image) {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0 ||
-        image.bytesPerLine < 3 * std::ptrdiff_t(image.width)) {
-        return {};
-    }
-    return cv::Mat(image.height, image.width, CV_8UC3, const_cast<std::uint8_t*>(image.pixels),
-                   std::size_t(image.bytesPerLine));
-}
-
 // RGB or RGBA pixels; nothing for a circle that does not fit them.
 std::optional<CapSignature> signatureOfPixels(const cv::Mat& pixels, const CapCircle& cap) {
     cv::Mat disc;
@@ -197,7 +190,7 @@ std::optional<CapSignature> signatureOfPixels(const cv::Mat& pixels, const CapCi
 
 std::optional<CapSignature> signatureOf(const ScanImage& image, const CapCircle& cap) {
     try {
-        return signatureOfPixels(wrapped(image), cap);
+        return signatureOfPixels(matOf(image), cap);
     } catch (const std::exception&) { // cv::Exception, std::bad_alloc
         return std::nullopt;
     }
@@ -212,14 +205,11 @@ std::optional<CapSignature> storedSignature(const ScanImage& picture) {
 }
 
 std::optional<CapSignature> storedSignature(const RgbaImage& picture) {
-    if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0 ||
-        picture.bytesPerLine < 4 * std::ptrdiff_t(picture.width)) {
+    const cv::Mat rgba = matOf(picture);
+    if (rgba.empty()) {
         return std::nullopt;
     }
     try {
-        const cv::Mat rgba(picture.height, picture.width, CV_8UC4,
-                           const_cast<std::uint8_t*>(picture.pixels),
-                           std::size_t(picture.bytesPerLine));
         cv::Mat alpha;
         cv::extractChannel(rgba, alpha, 3);
         const cv::Moments moments = cv::moments(alpha, false);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/CapSignature.h"
+#include "scan/MatView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,9 +85,7 @@ std::optional<CapCircle> findLoneCap(const ScanImage& photo) {
         return std::nullopt;
     }
     try {
-        const cv::Mat full(photo.height, photo.width, CV_8UC3,
-                           const_cast<std::uint8_t*>(photo.pixels),
-                           std::size_t(photo.bytesPerLine));
+        const cv::Mat full = matOf(photo);
         const double shrink = std::min(1.0, searchSide / std::max(photo.width, photo.height));
         cv::Mat small = full;
         if (shrink < 1) {

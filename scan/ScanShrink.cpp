@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/ScanShrink.h"
 
+#include "scan/MatView.h"
+
 #include <new>
 #include <opencv2/imgproc.hpp>
 
@@ -14,10 +16,7 @@ bool shrinkScan(const ScanImage& from, std::uint8_t* to, int width, int height,
         return false;
     }
     try {
-        // OpenCV only reads through this header; its type wants a pointer it could write.
-        const cv::Mat source(from.height, from.width, CV_8UC3,
-                             const_cast<std::uint8_t*>(from.pixels),
-                             std::size_t(from.bytesPerLine));
+        const cv::Mat source = matOf(from);
         cv::Mat target(height, width, CV_8UC3, to, std::size_t(bytesPerLine));
         cv::resize(source, target, target.size(), 0, 0, cv::INTER_AREA);
         // resize writes into the caller's rows only if it needs no new buffer of its own.
