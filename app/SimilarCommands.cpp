@@ -90,7 +90,8 @@ void Similar::show() {
 }
 
 void Similar::followName() {
-    picture_.clear();
+    pictureFile_.clear();
+    pictureSignature_.reset();
     followSoon();
 }
 
@@ -105,8 +106,11 @@ void Similar::follow() {
     if (!window_ || !index_) {
         return;
     }
-    if (!picture_.isEmpty()) {
-        searchPicture(picture_);
+    if (!pictureFile_.isEmpty()) {
+        // The photo was read once; a change to the collection only lists its records anew.
+        if (pictureSignature_) {
+            listPicture();
+        }
         return;
     }
     const toolkit::Toolkit& tk = program_.toolkit;
@@ -165,8 +169,8 @@ void Similar::searchPicture(const QString& path) {
     if (!window_ || !pictures_) {
         return;
     }
-    picture_ = path;
-    const QString file = QFileInfo(path).fileName();
+    pictureFile_ = QFileInfo(path).fileName();
+    pictureSignature_.reset();
     const ScanReading reading = readScan(path);
     if (reading.problem != ScanProblem::None) {
         window_->showNotice(scanProblemText(reading, path));
@@ -183,10 +187,16 @@ void Similar::searchPicture(const QString& path) {
         signature = scan::storedSignature(view);
     }
     if (!signature) {
-        window_->showNotice(texts::similar::noCapOnPicture(file));
+        window_->showNotice(texts::similar::noCapOnPicture(pictureFile_));
         return;
     }
-    const std::vector<PictureIndexer::Found> found = pictures_->search(*signature, shownRows);
+    pictureSignature_ = signature;
+    listPicture();
+}
+
+void Similar::listPicture() {
+    const std::vector<PictureIndexer::Found> found =
+        pictures_->search(*pictureSignature_, shownRows);
     std::unordered_map<std::string_view, std::size_t> rank;
     for (std::size_t i = 0; i < found.size(); ++i) {
         // Nothing alike at all is no answer to "do I have this one?".
@@ -213,7 +223,7 @@ void Similar::searchPicture(const QString& path) {
         }
         rows.push_back(rowOf(*collection.recordAt(position), position, found[index].similarity));
     }
-    window_->showPictureRows(file, rows);
+    window_->showPictureRows(pictureFile_, rows);
 }
 
 void Similar::wantPictures(PositionRange range) {

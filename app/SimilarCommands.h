@@ -2,10 +2,12 @@
 #pragma once
 
 #include "collection/CollectionListener.h"
+#include "scan/CapSignature.h"
 
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace dovra {
 
@@ -44,6 +46,7 @@ private:
     void follow();
     void choose(std::int32_t position);
     void askForPicture();
+    void listPicture();
     void wantPictures(PositionRange range);
 
     void recordsInserted(std::span<const PositionRange> ranges) override;
@@ -53,7 +56,10 @@ private:
     Program& program_;
     std::unique_ptr<NameIndex> index_;
     std::unique_ptr<PictureIndexer> pictures_;
-    QString picture_; // the picture the window shows the records like; empty: the name
+    // The picture the window shows the records like, by its file's name and its signature
+    // (none when it had no cap on it); no name: the window lists by the form's name.
+    QString pictureFile_;
+    std::optional<scan::CapSignature> pictureSignature_;
     std::unique_ptr<SimilarWindow> window_;
     QTimer follow_; // many changes in one turn of the loop make one new list
 };
