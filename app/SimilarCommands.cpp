@@ -12,9 +12,12 @@
 #include "ui/ViewMenu.h"
 #include "ui/toolkit/Text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 #include <unordered_map>
 
@@ -67,8 +70,12 @@ void Similar::show() {
             if (window_) {
                 const PictureIndexer::Progress p = pictures_->progress();
                 window_->showProgress(p.done, p.total, p.unreadable);
+                pictureIndexed(p.done == p.total);
             }
         });
+        relist_.setSingleShot(true);
+        relist_.setInterval(1000);
+        QObject::connect(&relist_, &QTimer::timeout, [this] { followSoon(); });
         wantPictures({0, program_.collection.count()});
         // The index first: it has caught up by the time this asks it.
         program_.collection.subscribe(index_.get());
@@ -90,6 +97,7 @@ void Similar::show() {
 }
 
 void Similar::followName() {
+    ++pictureReading_; // a photo still being read is no longer the question
     pictureFile_.clear();
     pictureSignature_.reset();
     followSoon();
@@ -165,33 +173,85 @@ void Similar::followPicture() {
     }
 }
 
+// What a photo gave: its signature, or why there is none. Made on a worker, since a photo of
+// 50 megapixels takes a moment to decode.
+struct PhotoReading {
+    ScanReading scan; // its problem only; the pixels are not kept
+    std::optional<scan::CapSignature> signature;
+};
+
+namespace {
+
+PhotoReading readPhoto(const QString& path) {
+    PhotoReading photo;
+    ScanReading reading = readScan(path);
+    if (reading.problem != ScanProblem::None) {
+        photo.scan = std::move(reading);
+        return photo;
+    }
+    const scan::ScanImage view{reading.image.constBits(), reading.image.width(),
+                               reading.image.height(), reading.image.bytesPerLine()};
+    // A photo shows the cap on its ground; a picture cut out close, as the collection's are,
+    // shows none, and the cap fills its square. Anything else without a cap on it is no cap.
+    photo.signature = scan::photoSignature(view);
+    const int shorter = std::min(view.width, view.height);
+    const int longer = std::max(view.width, view.height);
+    if (!photo.signature && longer * 10 <= shorter * 11) {
+        photo.signature = scan::storedSignature(view);
+    }
+    return photo;
+}
+
+} // namespace
+
 void Similar::searchPicture(const QString& path) {
     if (!window_ || !pictures_) {
         return;
     }
     pictureFile_ = QFileInfo(path).fileName();
     pictureSignature_.reset();
-    const ScanReading reading = readScan(path);
-    if (reading.problem != ScanProblem::None) {
-        window_->showNotice(scanProblemText(reading, path));
+    const int reading = ++pictureReading_;
+    window_->showNotice(texts::similar::readingPicture(pictureFile_));
+    // The window may be gone, or another picture or name asked for, by the time this is read.
+    QPointer<SimilarWindow> shown(window_.get());
+    QThreadPool::globalInstance()->start([this, path, reading, shown] {
+        auto photo = std::make_shared<PhotoReading>(readPhoto(path));
+        QMetaObject::invokeMethod(
+            shown.data() ? static_cast<QObject*>(shown.data()) : QCoreApplication::instance(),
+            [this, path, reading, shown, photo] {
+                if (shown && reading == pictureReading_) {
+                    pictureRead(path, *photo);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Similar::pictureRead(const QString& path, const PhotoReading& photo) {
+    if (photo.scan.problem != ScanProblem::None) {
+        window_->showNotice(scanProblemText(photo.scan, path));
         return;
     }
-    const scan::ScanImage view{reading.image.constBits(), reading.image.width(),
-                               reading.image.height(), reading.image.bytesPerLine()};
-    // A photo shows the cap on its ground; a picture cut out close, as the collection's are,
-    // shows none, and the cap fills its square. Anything else without a cap on it is no cap.
-    std::optional<scan::CapSignature> signature = scan::photoSignature(view);
-    const int shorter = std::min(view.width, view.height);
-    const int longer = std::max(view.width, view.height);
-    if (!signature && longer * 10 <= shorter * 11) {
-        signature = scan::storedSignature(view);
-    }
-    if (!signature) {
+    if (!photo.signature) {
         window_->showNotice(texts::similar::noCapOnPicture(pictureFile_));
         return;
     }
-    pictureSignature_ = signature;
+    pictureSignature_ = photo.signature;
     listPicture();
+}
+
+// A photo searched while pictures are still being compared is answered again as they arrive:
+// at most once a second, and once more when the last is in.
+void Similar::pictureIndexed(bool caughtUp) {
+    if (!pictureSignature_) {
+        return;
+    }
+    if (caughtUp) {
+        relist_.stop();
+        followSoon();
+    } else if (!relist_.isActive()) {
+        relist_.start();
+    }
 }
 
 void Similar::listPicture() {

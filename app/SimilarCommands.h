@@ -14,6 +14,7 @@ namespace dovra {
 class NameIndex;
 class PictureIndexer;
 class SimilarWindow;
+struct PhotoReading;
 struct Program;
 
 // "Ähnliche Kronkorken..." (F8): the window beside the main one that lists the records most
@@ -46,6 +47,8 @@ private:
     void follow();
     void choose(std::int32_t position);
     void askForPicture();
+    void pictureRead(const QString& path, const PhotoReading& photo);
+    void pictureIndexed(bool caughtUp);
     void listPicture();
     void wantPictures(PositionRange range);
 
@@ -60,8 +63,10 @@ private:
     // (none when it had no cap on it); no name: the window lists by the form's name.
     QString pictureFile_;
     std::optional<scan::CapSignature> pictureSignature_;
+    int pictureReading_ = 0; // of the latest photo asked for: an earlier one arriving is dropped
     std::unique_ptr<SimilarWindow> window_;
     QTimer follow_; // many changes in one turn of the loop make one new list
+    QTimer relist_; // a photo's list anew while its comparison goes on
 };
 
 // The entry in the menu "Ansicht" and the window's following of the form.

@@ -2,7 +2,7 @@
 #include "PicturesWindow.h"
 
 #include "PicturesTexts.h"
-#include "picture/PictureFile.h"
+#include "Thumbnail.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -93,7 +93,7 @@ void PicturesWindow::load() {
     QPointer<PicturesWindow> self(this);
     QThreadPool::globalInstance()->start([paths, box, generation, self] {
         for (int i = 0; i < paths.size(); ++i) {
-            QImage picture = picture::loadPictureWithin(paths[i], box);
+            QImage picture = loadThumbnail(paths[i], box);
             // A small picture is shown as large as its cell allows too.
             if (!picture.isNull() && picture.width() < box.width() &&
                 picture.height() < box.height()) {

@@ -49,6 +49,9 @@ inline QString noneByPicture(const QString& file) {
 inline QString noCapOnPicture(const QString& file) {
     return QStringLiteral("Auf dem Bild „%1“ ist kein Kronkorken zu erkennen.").arg(file);
 }
+inline QString readingPicture(const QString& file) {
+    return QStringLiteral("Das Bild „%1“ wird gelesen...").arg(file);
+}
 inline QString searchPicture() {
     return QStringLiteral("Bild suchen...");
 }

@@ -2,7 +2,7 @@
 #include "SimilarWindow.h"
 
 #include "SimilarTexts.h"
-#include "picture/PictureFile.h"
+#include "Thumbnail.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -126,8 +126,7 @@ void SimilarWindow::loadPictures() {
             if (latest->load() != generation) {
                 return; // typing on made these rows old: no use decoding the rest
             }
-            const QImage picture =
-                paths[i].isEmpty() ? QImage() : picture::loadPictureWithin(paths[i], box);
+            const QImage picture = loadThumbnail(paths[i], box);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, generation, i, picture] {

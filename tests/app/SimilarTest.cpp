@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -274,6 +275,20 @@ protected:
             << window()->progress()->text().toStdString();
     }
 
+    // The photo is read on a worker: until then the window says it is being read.
+    void waitForPhoto() {
+        EXPECT_TRUE(pump());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return !status().endsWith(QStringLiteral("wird gelesen...")); }, 60'000))
+            << status().toStdString();
+        EXPECT_TRUE(pump());
+    }
+    void searchWithButton(const QString& photo) {
+        dialogs.answerFile(photo);
+        QTest::mouseClick(window()->searchButton(), Qt::LeftButton);
+        waitForPhoto();
+    }
+
     QTemporaryDir folder;
     QByteArray cacheBefore;
 };
@@ -287,9 +302,7 @@ TEST_F(SimilarPictureTest, APhotoFindsTheCapTurnedAndSmaller) {
         return QFileInfo::exists(path(QStringLiteral("cache/dovra/signaturen")));
     })) << "the signatures are kept for the next start";
     for (const int design : {2, 6}) {
-        dialogs.answerFile(photoOf(design));
-        QTest::mouseClick(window()->searchButton(), Qt::LeftButton);
-        EXPECT_TRUE(pump());
+        searchWithButton(photoOf(design));
         ASSERT_FALSE(names().empty()) << status().toStdString();
         EXPECT_EQ(names().front(), "Kappe " + std::to_string(design));
         EXPECT_EQ(status(), QStringLiteral("%1 ähnliche Kronkorken zum Bild „foto-%2.jpg“")
@@ -306,17 +319,54 @@ TEST_F(SimilarPictureTest, APhotoFindsTheCapTurnedAndSmaller) {
 TEST_F(SimilarPictureTest, ThePictureChosenInTheFormIsSearchedAtOnce) {
     openAndWait();
     replaceText(Control::ImagePathField, photoOf(4));
-    EXPECT_TRUE(pump());
+    waitForPhoto();
     ASSERT_FALSE(names().empty()) << status().toStdString();
     EXPECT_EQ(names().front(), "Kappe 4");
+
+    // Chosen with "..." beside the field, as most users do.
+    dialogs.answerFile(photoOf(5));
+    click(Control::BrowseButton);
+    waitForPhoto();
+    ASSERT_FALSE(names().empty()) << status().toStdString();
+    EXPECT_EQ(names().front(), "Kappe 5");
+}
+
+// The cut-outs' outside is transparent: their small pictures show the window's ground there,
+// not black corners.
+TEST_F(SimilarPictureTest, ACutOutIsShownWithItsOutsideClear) {
+    openAndWait();
+    typeName(QStringLiteral("Kappe 1"));
+    ASSERT_FALSE(names().empty());
+    ASSERT_EQ(names().front(), "Kappe 1");
+    QTableWidgetItem* first = window()->table()->item(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([first] { return !first->icon().isNull(); }, 30'000));
+    const QImage shown = first->icon().pixmap(QSize(40, 40)).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0) << "a corner outside the cap";
+    EXPECT_EQ(qAlpha(shown.pixel(shown.width() / 2, shown.height() / 2)), 255) << "the cap itself";
+}
+
+// A cap added while its picture is not yet compared joins the photo's list once it is.
+TEST_F(SimilarPictureTest, APictureComparedLaterJoinsTheList) {
+    openAndWait();
+    searchWithButton(photoOf(2));
+    ASSERT_FALSE(names().empty());
+    ASSERT_EQ(names().front(), "Kappe 2");
+    const QString twin = path(QStringLiteral("zwilling.png"));
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("2.png")), twin));
+    addRecords({"5;1;10;Zwilling;;;;" + twin.toStdString()});
+    const auto listed = [this] {
+        const std::vector<std::string> shown = names();
+        return std::find(shown.begin(), shown.end(), "Zwilling") != shown.end();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(listed, 30'000)) << status().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("„foto-2.jpg“"))) << status().toStdString();
 }
 
 TEST_F(SimilarPictureTest, APhotoThatCannotBeReadGetsANotice) {
     openAndWait();
     writeFile(path(QStringLiteral("halb.jpg")), "\xff\xd8\xff\xe0 abgeschnitten");
-    dialogs.answerFile(path(QStringLiteral("halb.jpg")));
-    QTest::mouseClick(window()->searchButton(), Qt::LeftButton);
-    EXPECT_TRUE(pump());
+    searchWithButton(path(QStringLiteral("halb.jpg")));
     EXPECT_TRUE(names().empty());
     EXPECT_TRUE(status().contains(QStringLiteral("„halb.jpg“"))) << status().toStdString();
 
@@ -324,9 +374,7 @@ TEST_F(SimilarPictureTest, APhotoThatCannotBeReadGetsANotice) {
     QImage plain(300, 200, QImage::Format_RGB32);
     plain.fill(QColor(120, 90, 60));
     ASSERT_TRUE(plain.save(path(QStringLiteral("tisch.png")), "PNG"));
-    dialogs.answerFile(path(QStringLiteral("tisch.png")));
-    QTest::mouseClick(window()->searchButton(), Qt::LeftButton);
-    EXPECT_TRUE(pump());
+    searchWithButton(path(QStringLiteral("tisch.png")));
     EXPECT_EQ(status(),
               QStringLiteral("Auf dem Bild „tisch.png“ ist kein Kronkorken zu erkennen."));
 }
