@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -19,6 +20,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace dovra::test {
 namespace {
@@ -243,6 +246,7 @@ protected:
         writeFile(path(QStringLiteral("kaputt.png")), "kein Bild");
         lines.push_back("2;1;9;Kaputt;;;;" + path(QStringLiteral("kaputt.png")).toStdString());
         addRecords(lines);
+        records = lines;
     }
     void TearDown() override {
         SimilarTest::TearDown();
@@ -291,6 +295,7 @@ protected:
 
     QTemporaryDir folder;
     QByteArray cacheBefore;
+    std::vector<std::string> records;
 };
 
 TEST_F(SimilarPictureTest, APhotoFindsTheCapTurnedAndSmaller) {
@@ -329,6 +334,57 @@ TEST_F(SimilarPictureTest, ThePictureChosenInTheFormIsSearchedAtOnce) {
     waitForPhoto();
     ASSERT_FALSE(names().empty()) << status().toStdString();
     EXPECT_EQ(names().front(), "Kappe 5");
+}
+
+// The program started again takes the signatures from its cache: a picture file whose size and
+// time are as they were is not read again, one that changed is.
+TEST_F(SimilarPictureTest, ASecondStartReusesTheCacheAndRedoesAChangedFile) {
+    openAndWait();
+    const QString cache = path(QStringLiteral("cache/dovra/signaturen"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(cache); }));
+    app.reset();
+
+    // 0.png spoilt behind the cache's back: same size, same time. Read again it would be
+    // unreadable; from the cache it is still the cap it was.
+    const QString spoilt = path(QStringLiteral("0.png"));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(spoilt).constData(), &before), 0);
+    {
+        QFile file(spoilt);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(QByteArray(int(file.size()), 'x')), file.size());
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(spoilt).constData(), times, 0), 0);
+    // 1.png now shows the cap of 5.png, written later.
+    const QString changed = path(QStringLiteral("1.png"));
+    ASSERT_TRUE(QFile::remove(changed));
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("5.png")), changed));
+    {
+        QFile file(changed);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(10),
+                                     QFileDevice::FileModificationTime));
+    }
+
+    app = std::make_unique<App>(programDialogs());
+    addRecords(records);
+    openAndWait();
+    EXPECT_EQ(window()->progress()->text(),
+              QStringLiteral("Bilder verglichen: 9 von 9 (1 nicht lesbar)"))
+        << "only kaputt.png, not the spoilt file the cache still knows";
+    searchWithButton(photoOf(0));
+    ASSERT_FALSE(names().empty()) << status().toStdString();
+    EXPECT_EQ(names().front(), "Kappe 0");
+
+    searchWithButton(photoOf(5));
+    ASSERT_GE(names().size(), 2u) << status().toStdString();
+    const std::vector<std::string> shown = names();
+    std::vector<std::string> firstTwo(shown.begin(), shown.begin() + 2);
+    std::sort(firstTwo.begin(), firstTwo.end());
+    EXPECT_EQ(firstTwo, (std::vector<std::string>{"Kappe 1", "Kappe 5"}))
+        << "the changed file was read again";
+    EXPECT_EQ(cellText(0, 5), cellText(1, 5)) << "the same picture, equally alike";
 }
 
 // The cut-outs' outside is transparent: their small pictures show the window's ground there,
