@@ -63,9 +63,11 @@ inline constexpr QStringView kPictureBoard = u"PDF-Bildtafel (*.pdf)";
 inline constexpr QStringView kPictureBoardWithBacks = u"PDF-Bildtafel mit Rückseiten (*.pdf)";
 inline constexpr std::string_view kRunning = "Export läuft...";
 inline constexpr std::string_view kDone = "Export abgeschlossen.\r\nBereit.";
+inline constexpr std::string_view kStopped = "Export abgebrochen.\r\nBereit.";
 inline constexpr std::string_view kFailed = "Die Datei konnte nicht korrekt exportiert werden.";
 inline constexpr std::string_view kPrinting = "Druck läuft...";
 inline constexpr std::string_view kPrinted = "Druck abgeschlossen.\r\nBereit.";
+inline constexpr std::string_view kPrintStopped = "Druck abgebrochen.\r\nBereit.";
 inline constexpr std::string_view kNotPrinted = "Die Liste konnte nicht korrekt gedruckt werden.";
 // Why, when the pages went to a printer rather than a file.
 inline constexpr std::string_view kPrinterRefused = "Der Drucker hat den Auftrag nicht angenommen.";

@@ -9,6 +9,8 @@
 #include "ui/ExportMenu.h"
 #include "ui/FileErrorTexts.h"
 #include "ui/ListPdf.h"
+#include "ui/LongWorkDialog.h"
+#include "ui/LongWorkTexts.h"
 #include "ui/PageTexts.h"
 #include "ui/toolkit/Text.h"
 
@@ -52,13 +54,21 @@ PrintHeading headingFor(std::size_t count, const QString& description) {
     return {QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), description, count};
 }
 
-// Moves ProgressBar with the rows done, a hundred steps for the whole export.
-PrintProgress progressBar(Program& program, std::size_t total) {
-    return [&program, total, shown = -1](std::size_t done) mutable {
+// Thrown out of the writing when the user stopped it: the writers give up as they do when
+// memory runs out, and the file they were writing is never committed.
+struct WorkStopped {};
+
+// Moves ProgressBar and the window of the long work with the rows done, a hundred steps for
+// the whole export, and stops the work when the user asked to.
+PrintProgress progressBar(Program& program, LongWorkDialog& work, std::size_t total) {
+    return [&program, &work, total, shown = -1](std::size_t done) mutable {
         const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
         if (percent != shown) {
             shown = percent;
             program.toolkit.setProgress(Control::ProgressBar, percent);
+        }
+        if (!work.advance(percent)) {
+            throw WorkStopped();
         }
     };
 }
@@ -70,17 +80,22 @@ Failure failureOf(const FileResult& result) {
     return result ? Failure() : Failure(writeFailureReason(result.error()));
 }
 
-FileResult writeExport(Program& program, const ExportTarget& target, RowPositions rows,
-                       const PrintHeading& heading) {
+FileResult writeExport(Program& program, LongWorkDialog& work, const ExportTarget& target,
+                       RowPositions rows, const PrintHeading& heading) {
     AtomicFile file(QFile::encodeName(target.path).toStdString(), AtomicFile::Temporary::Unnamed,
                     AtomicFile::Backup::None);
     if (const FileResult opened = file.open(); !opened) {
         return opened;
     }
-    const PrintProgress progress = progressBar(program, rows.size());
+    const PrintProgress progress = progressBar(program, work, rows.size());
     const FileResult written =
         exportWriter(target.type).write(file, {program.collection, rows, heading, progress});
-    return written ? file.commit() : written;
+    if (!written) {
+        return written;
+    }
+    // The last chance to stop: after this the file is there.
+    progress(rows.size());
+    return file.commit();
 }
 
 // Qt's printer tells only that it failed. Into a file, the place is asked as an export opens
@@ -106,17 +121,33 @@ std::string noMemory() {
 enum class Report { Export, Print };
 
 // Runs the writing with "läuft..." in StatusText and the bar moving, then says how it went: done,
-// or in notice mode what failed and why, also when memory ran out on the way.
-void runShowingProgress(Program& program, Report report, const std::function<Failure()>& write) {
+// stopped by the user, or in notice mode what failed and why, also when memory ran out on the
+// way.
+void runShowingProgress(Program& program, Report report,
+                        const std::function<Failure(LongWorkDialog&)>& write) {
     const bool exporting = report == Report::Export;
     showStatus(program, exporting ? texts::exporting::kRunning : texts::exporting::kPrinting);
     Failure failure;
-    try {
-        failure = write();
-    } catch (const std::bad_alloc&) {
-        failure = noMemory();
+    bool stopped = false;
+    {
+        LongWorkDialog work(
+            program.toolkit.window(WindowNumber::Main),
+            exporting ? texts::longWork::exportTitle() : texts::longWork::printTitle(),
+            fromUtf8(exporting ? texts::exporting::kRunning : texts::exporting::kPrinting));
+        try {
+            failure = write(work);
+        } catch (const std::bad_alloc&) {
+            failure = noMemory();
+        } catch (const WorkStopped&) {
+            stopped = true;
+        }
     }
     program.toolkit.setProgress(Control::ProgressBar, 0);
+    if (stopped) {
+        showStatus(program,
+                   exporting ? texts::exporting::kStopped : texts::exporting::kPrintStopped);
+        return;
+    }
     if (failure) {
         enterNoticeMode(
             program, notice(exporting ? texts::exporting::kFailed : texts::exporting::kNotPrinted,
@@ -140,8 +171,9 @@ void exportRows(Program& program, RowPositions rows, const QString& description)
         return;
     }
     const ExportTarget target = exportTargetFor(choice.path, choice.filter);
-    runShowingProgress(program, Report::Export, [&] {
-        return failureOf(writeExport(program, target, rows, headingFor(rows.size(), description)));
+    runShowingProgress(program, Report::Export, [&](LongWorkDialog& work) {
+        return failureOf(
+            writeExport(program, work, target, rows, headingFor(rows.size(), description)));
     });
 }
 
@@ -208,14 +240,25 @@ void printShownRows(Program& program) {
     if (!program.toolkit.dialogs().choosePrinter(printer)) {
         return;
     }
-    runShowingProgress(program, Report::Print, [&] {
+    runShowingProgress(program, Report::Print, [&](LongWorkDialog& work) {
         const toolkit::ListRows& shown = program.toolkit.rows(Control::RecordList);
         const RowPositions rows(std::span<const toolkit::ListRow>(shown), &toolkit::ListRow::data);
-        const bool printed =
-            printRecordTable(printer, program.collection, rows,
-                             headingFor(rows.size(), shownRowsDescription(program)),
-                             progressBar(program, rows.size()));
-        return printed ? Failure() : printFailure(printer);
+        const PrintProgress progress = progressBar(program, work, rows.size());
+        try {
+            const bool printed =
+                printRecordTable(printer, program.collection, rows,
+                                 headingFor(rows.size(), shownRowsDescription(program)), progress);
+            return printed ? Failure() : printFailure(printer);
+        } catch (const WorkStopped&) {
+            // A printer is told to drop the job; pages printed into a file are half a list,
+            // which nobody asked for.
+            printer.abort();
+            if (printer.outputFormat() == QPrinter::PdfFormat &&
+                !printer.outputFileName().isEmpty()) {
+                QFile::remove(printer.outputFileName());
+            }
+            throw;
+        }
     });
 }
 

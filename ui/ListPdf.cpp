@@ -160,7 +160,11 @@ bool printRecordTable(QPagedPaintDevice& device, const CapCollection& collection
     const Table table(frame);
     const double bottom = frame.body().bottom();
 
-    // First the lines of every row and where the pages start, then the pages.
+    // First the lines of every row and where the pages start, then the pages. Counting takes
+    // a tenth to a fifth of the time, more for long names that wrap: an eighth of the bar.
+    const auto done = [](std::size_t counted, std::size_t painted) {
+        return (counted + 7 * painted) / 8;
+    };
     std::vector<std::uint16_t> lines;
     lines.reserve(rows.size());
     std::vector<std::size_t> pageStarts{0};
@@ -173,6 +177,9 @@ bool printRecordTable(QPagedPaintDevice& device, const CapCollection& collection
             y = frame.body().top() + table.titleHeight();
         }
         y += table.rowHeight(n);
+        if (progress && lines.size() % 256 == 0) {
+            progress(done(lines.size(), 0));
+        }
         return true;
     });
 
@@ -211,7 +218,7 @@ bool printRecordTable(QPagedPaintDevice& device, const CapCollection& collection
         y += table.rowHeight(lines[row]);
         ++row;
         if (progress && row % 256 == 0) {
-            progress(row);
+            progress(done(rows.size(), row));
         }
         return true;
     });

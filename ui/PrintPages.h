@@ -21,7 +21,9 @@ struct PrintHeading {
     std::size_t count = 0;
 };
 
-// Told now and then how many rows are on paper.
+// Told now and then how many rows are done, out of as many as the print has: a print in two
+// passes counts each row half in each. It may throw to stop the print; the printing gives up
+// as it does when memory runs out.
 using PrintProgress = std::function<void(std::size_t done)>;
 
 // The page both printed layouts share: A4 portrait with margins, the heading on top, "Seite N
