@@ -2,6 +2,7 @@
 #include "ExportCommands.h"
 
 #include "CommandTexts.h"
+#include "LongWork.h"
 #include "Program.h"
 #include "ProgramStatus.h"
 #include "collection/AtomicFile.h"
@@ -9,7 +10,6 @@
 #include "ui/ExportMenu.h"
 #include "ui/FileErrorTexts.h"
 #include "ui/ListPdf.h"
-#include "ui/LongWorkDialog.h"
 #include "ui/LongWorkTexts.h"
 #include "ui/PageTexts.h"
 #include "ui/toolkit/Text.h"
@@ -54,10 +54,6 @@ PrintHeading headingFor(std::size_t count, const QString& description) {
     return {QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), description, count};
 }
 
-// Thrown out of the writing when the user stopped it: the writers give up as they do when
-// memory runs out, and the file they were writing is never committed.
-struct WorkStopped {};
-
 // Moves ProgressBar and the window of the long work with the rows done, a hundred steps for
 // the whole export, and stops the work when the user asked to.
 PrintProgress progressBar(Program& program, LongWorkDialog& work, std::size_t total) {
@@ -67,9 +63,7 @@ PrintProgress progressBar(Program& program, LongWorkDialog& work, std::size_t to
             shown = percent;
             program.toolkit.setProgress(Control::ProgressBar, percent);
         }
-        if (!work.advance(percent)) {
-            throw WorkStopped();
-        }
+        advanceOrStop(work, percent);
     };
 }
 

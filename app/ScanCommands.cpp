@@ -5,6 +5,7 @@
 #include "ChangeSteps.h"
 #include "CommandTexts.h"
 #include "ListCommands.h"
+#include "LongWork.h"
 #include "Program.h"
 #include "ProgramStatus.h"
 #include "collection/NewFile.h"
@@ -14,6 +15,7 @@
 #include "scan/CapCrop.h"
 #include "scan/CapFinder.h"
 #include "ui/FileErrorTexts.h"
+#include "ui/LongWorkTexts.h"
 #include "ui/ScanDialog.h"
 #include "ui/ScanDialogTexts.h"
 #include "ui/ScanMenu.h"
@@ -154,6 +156,13 @@ void notTaken(Program& program, const std::string& why) {
 // nothing written and nothing changed.
 void take(Program& program, const QImage& image, const ScanDialog& dialog) {
     showStatus(program, say::kWriting);
+    // Asked for a moment ago in the scan's dialog: the window shows at once.
+    LongWorkDialog work(program.toolkit.window(WindowNumber::Main), texts::longWork::scanTitle(),
+                        QString::fromUtf8(say::kWriting.data(), std::ssize(say::kWriting)), 0);
+    const auto progress = [&](int percent) {
+        program.toolkit.setProgress(Control::ProgressBar, percent);
+        advanceOrStop(work, percent);
+    };
     const std::vector<scan::CapCircle>& outlines = dialog.outlines();
     const ScanUse use = dialog.use();
     std::vector<Crop> crops = use == ScanUse::NewRecords
@@ -168,10 +177,10 @@ void take(Program& program, const QImage& image, const ScanDialog& dialog) {
         for (const Crop& crop : crops) {
             wanted.push_back(!crop.stem.empty());
         }
+        progress(0);
         // Packing takes nearly all the time, writing the files little.
         const auto packed = [&](std::size_t done) {
-            program.toolkit.setProgress(Control::ProgressBar,
-                                        static_cast<int>(done * 90 / crops.size()));
+            progress(static_cast<int>(done * 90 / crops.size()));
         };
         const std::vector<QByteArray> pngs = capPictures(scan, outlines, wanted, packed);
         for (std::size_t i = 0; i < crops.size(); ++i) {
@@ -190,8 +199,7 @@ void take(Program& program, const QImage& image, const ScanDialog& dialog) {
                 return;
             }
             written.push_back(made.path);
-            program.toolkit.setProgress(Control::ProgressBar,
-                                        static_cast<int>(90 + (i + 1) * 10 / crops.size()));
+            progress(static_cast<int>(90 + (i + 1) * 10 / crops.size()));
             const std::string path = toolkit::fromQString(QFile::decodeName(made.path.c_str()));
             if (use == ScanUse::NewRecords) {
                 crop.fields.imagePath = path;
@@ -203,11 +211,19 @@ void take(Program& program, const QImage& image, const ScanDialog& dialog) {
                 changed.push_back({crop.position, std::move(before), std::move(after)});
             }
         }
+        // The last moment to stop: after this the caps are in the collection.
+        progress(100);
     } catch (const std::bad_alloc&) {
         removeAll(written);
         notTaken(program, writeFailureReason(std::make_error_code(std::errc::not_enough_memory)));
         return;
+    } catch (const WorkStopped&) {
+        removeAll(written);
+        program.toolkit.setProgress(Control::ProgressBar, 0);
+        showStatus(program, say::kCancelled);
+        return;
     }
+    work.hide();
     program.toolkit.setProgress(Control::ProgressBar, 0);
     // Backs change no record: the files beside the first pictures are the whole change.
     if (!added.empty() || !changed.empty()) {

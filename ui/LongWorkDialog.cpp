@@ -20,9 +20,10 @@ constexpr int turnEveryMilliseconds = 40;
 
 } // namespace
 
-LongWorkDialog::LongWorkDialog(QWidget* parent, const QString& title, const QString& running)
+LongWorkDialog::LongWorkDialog(QWidget* parent, const QString& title, const QString& running,
+                               int showAfter)
     : QDialog(parent), running_(new QLabel(running)), bar_(new QProgressBar),
-      cancel_(new QPushButton(texts::longWork::cancel())) {
+      cancel_(new QPushButton(texts::longWork::cancel())), showAfter_(showAfter) {
     setWindowTitle(title);
     setObjectName(QStringLiteral("LongWorkDialog"));
     setWindowModality(Qt::ApplicationModal);
@@ -46,7 +47,7 @@ LongWorkDialog::~LongWorkDialog() = default;
 bool LongWorkDialog::advance(int percent) {
     percent = std::clamp(percent, 0, 100);
     if (!isVisible()) {
-        if (started_.elapsed() < showAfterMilliseconds) {
+        if (started_.elapsed() < showAfter_) {
             return true;
         }
         bar_->setValue(percent);

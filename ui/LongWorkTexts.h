@@ -15,5 +15,8 @@ inline QString exportTitle() {
 inline QString printTitle() {
     return QStringLiteral("Dovra – Drucken");
 }
+inline QString scanTitle() {
+    return QStringLiteral("Dovra – Scan einlesen");
+}
 
 } // namespace dovra::texts::longWork

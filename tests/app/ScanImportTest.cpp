@@ -2,6 +2,7 @@
 // "Scan einlesen..." as the user reaches it: Ctrl+I or the menu "Datei", the scan's dialog with
 // its outlines taken out and drawn by mouse, and what each of the three choices makes of them.
 #include "support/GuiTestSupport.h"
+#include "ui/LongWorkDialog.h"
 #include "ui/ScanDialog.h"
 #include "ui/ScanView.h"
 
@@ -15,10 +16,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace dovra::test {
 namespace {
@@ -382,6 +385,57 @@ TEST_F(ScanImportTest, AFailedWriteLeavesNothing) {
     EXPECT_EQ(text(Control::StatusText),
               cp("Der Scan wurde nicht übernommen. Die Datei ist zu groß für dieses "
                  "Dateisystem."));
+}
+
+// "Abbrechen" or Escape while the pictures are written, at the start, in the middle and once
+// the last is written: no picture stays, no cap is added, nothing to take back.
+TEST_F(ScanImportTest, StoppedWhileWritingItLeavesNothing) {
+    const struct {
+        const char* when;
+        int fromPercent;
+        bool escape;
+    } cases[] = {
+        {"at the start", 0, false}, {"in the middle", 45, true}, {"at the end", 100, false}};
+    QTimer watcher;
+    for (const auto& c : cases) {
+        std::vector<int> seen;
+        QString title;
+        QObject::disconnect(&watcher, &QTimer::timeout, nullptr, nullptr);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* work = qobject_cast<LongWorkDialog*>(QApplication::activeModalWidget());
+            if (!work) {
+                return;
+            }
+            seen.push_back(work->bar()->value());
+            if (seen.back() >= c.fromPercent) {
+                title = work->windowTitle();
+                watcher.stop();
+                if (c.escape) {
+                    QTest::keyClick(work, Qt::Key_Escape);
+                } else {
+                    QTest::mouseClick(work->cancelButton(), Qt::LeftButton);
+                }
+            }
+        });
+        importWith({[&](ScanDialog& dialog) {
+            watcher.start(0);
+            take(dialog);
+        }});
+        watcher.stop();
+        EXPECT_EQ(title, QStringLiteral("Dovra – Scan einlesen")) << c.when;
+        ASSERT_FALSE(seen.empty()) << c.when;
+        EXPECT_EQ(seen.back() == 100, c.fromPercent == 100) << c.when << ": " << seen.back();
+        EXPECT_TRUE(pictureFiles().isEmpty())
+            << c.when << ": " << pictureFiles().join(' ').toStdString();
+        EXPECT_EQ(app->program().collection.count(), 0) << c.when;
+        EXPECT_FALSE(app->program().modified()) << c.when;
+        EXPECT_EQ(text(Control::StatusText), cp("Scan nicht übernommen.\r\nBereit.")) << c.when;
+        EXPECT_EQ(widget<QProgressBar>(Control::ProgressBar)->value(), 0) << c.when;
+    }
+    // Not stopped, the same scan gives its six caps.
+    importWith({[&](ScanDialog& dialog) { take(dialog); }});
+    EXPECT_EQ(app->program().collection.count(), 6);
+    EXPECT_EQ(pictureFiles().size(), 6);
 }
 
 TEST_F(ScanImportTest, AFileThatIsNoPictureGetsANotice) {
