@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ListCommands.h"
 
+#include "ListMemo.h"
 #include "Program.h"
 #include "ProgramStatus.h"
 #include "collection/NumberText.h"
@@ -22,19 +23,42 @@ void refreshList(Program& program, const StatisticsFigures* wholeCollection) {
     const bool bySet = !setText.empty();
     const std::int32_t set = numberFromText(setText);
 
-    const CapCollection& collection = program.collection;
+    CapCollection& collection = program.collection;
     // An add after a refresh goes to the end; only a preview click between the two puts the new
     // record elsewhere.
     program.previewed = -1;
     const auto count = static_cast<std::size_t>(collection.count());
+    if (!program.listMemo) {
+        program.listMemo = std::make_unique<ListMemo>(collection);
+    }
+    ListMemo& memo = *program.listMemo;
     if (wholeCollection && !bySet && !byCountry && name.empty()) {
         // Every record shows, in collection order.
+        memo.forget();
         tk.setRowsInOrder(Control::RecordList, static_cast<std::int32_t>(count));
         showStatistics(program, *wholeCollection);
         return;
     }
+    const ListMemo::Filters filters{bySet, bySet ? set : 0, byCountry,
+                                    byCountry ? country : std::string(), name};
+    if (memo.narrows(filters)) {
+        // One more letter: only the rows shown before can still show.
+        tk.setRows(Control::RecordList, count, [&](toolkit::RowBuilder& rows) {
+            memo.narrow(filters, [&](std::int32_t position) {
+                const bool shown =
+                    collection.recordAt(position)->name().find(name) != std::string_view::npos;
+                if (shown) {
+                    rows.add(position);
+                }
+                return shown;
+            });
+        });
+        showStatistics(program, memo.figures());
+        return;
+    }
     // The statistics are counted in the same walk: a million records are read once, not twice.
     StatisticsTally statistics({});
+    memo.startWalk(filters);
     // One model reset replaces every row; no row is selected afterwards.
     tk.setRows(Control::RecordList, count, [&](toolkit::RowBuilder& rows) {
         std::int32_t position = 0;
@@ -46,10 +70,12 @@ void refreshList(Program& program, const StatisticsFigures* wholeCollection) {
                                (name.empty() || record.name().find(name) != std::string_view::npos);
             if (shown) {
                 rows.add(position);
+                memo.markShown(position);
             }
             ++position;
         }
     });
+    memo.endWalk(statistics.figures());
     showStatistics(program, statistics.figures());
 }
 

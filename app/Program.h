@@ -2,6 +2,7 @@
 #pragma once
 
 #include "History.h"
+#include "ListMemo.h"
 #include "OverviewCommands.h"
 #include "PicturesCommands.h"
 #include "SimilarCommands.h"
@@ -79,6 +80,8 @@ struct Program {
     std::unique_ptr<Overview> overview; // the menu "Ansicht" and the window it opens
     std::unique_ptr<Pictures> pictures; // "Bilder..." in that menu and its window
     std::unique_ptr<Similar> similar;   // "Ähnliche Kronkorken..." there and its window
+    // What the last list refresh found; made by the first, after the collection it follows.
+    std::unique_ptr<ListMemo> listMemo;
     // The changes that can be taken back; last, as its steps hold records of the collection.
     ProgramStepTarget stepTarget{*this};
     History history{stepTarget};
