@@ -103,9 +103,12 @@ void PictureIndexer::work() {
         ++busy_;
         lock.unlock();
         const Result result = signatureOf(job);
-        QMetaObject::invokeMethod(
-            this, [this, result] { arrived(result); }, Qt::QueuedConnection);
         lock.lock();
+        if (results_.empty()) {
+            QMetaObject::invokeMethod(
+                this, [this] { arrived(); }, Qt::QueuedConnection);
+        }
+        results_.push_back(result);
         --busy_;
         if (jobs_.empty() && busy_ == 0 && !stopping_) {
             // Caught up: what was made is kept before the workers wait for more.
@@ -156,13 +159,20 @@ PictureIndexer::Result PictureIndexer::signatureOf(const Job& job) {
     return result;
 }
 
-void PictureIndexer::arrived(const Result& result) {
-    ++progress_.done;
-    progress_.decoded += result.decoded;
-    if (result.readable) {
-        index_.insert(result.key, result.signature);
-    } else {
-        ++progress_.unreadable;
+void PictureIndexer::arrived() {
+    std::vector<Result> results;
+    {
+        const std::lock_guard lock(mutex_);
+        results.swap(results_);
+    }
+    for (const Result& result : results) {
+        ++progress_.done;
+        progress_.decoded += result.decoded;
+        if (result.readable) {
+            index_.insert(result.key, result.signature);
+        } else {
+            ++progress_.unreadable;
+        }
     }
     emit progressed();
 }

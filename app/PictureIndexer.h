@@ -52,7 +52,8 @@ public:
     std::vector<Found> search(const scan::CapSignature& signature, std::size_t count) const;
 
 signals:
-    // After each picture compared; `done == total` when the workers have caught up.
+    // After pictures were compared: after each while they take their time, after many at once
+    // while they go fast (missing files); `done == total` when the workers have caught up.
     void progressed();
 
 private:
@@ -69,7 +70,7 @@ private:
     void work();
     Result signatureOf(const Job& job);
     void keepCache();
-    void arrived(const Result& result);
+    void arrived();
 
     std::string cacheFile_;
     scan::SignatureIndex index_;
@@ -82,6 +83,9 @@ private:
     std::condition_variable wake_;
     std::deque<Job> jobs_;
     int busy_ = 0; // workers with a job taken and its result not yet sent
+    // Made and not yet taken in by the index; one delivery at a time is on its way to it, so a
+    // million missing files do not make a million events for the window.
+    std::vector<Result> results_;
     bool stopping_ = false;
 
     // The workers' alone. Its own lock, so that writing the file never holds up want().
