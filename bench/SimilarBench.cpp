@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -87,6 +88,36 @@ void pressF8(Session& session) {
     QTest::keyClick(main->focusWidget() ? main->focusWidget() : main, Qt::Key_F8);
     settleBoth(session);
 }
+
+// A keystroke's wall-clock time, and the processor time the main thread spent on it: on a
+// shared machine the first counts what other programs took meanwhile, the second does not.
+struct Timing {
+    double wall = -1;
+    double processor = -1;
+};
+
+double threadMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+template <typename Act> Timing timedBoth(Act&& act) {
+    const double processorBefore = threadMilliseconds();
+    Timing timing;
+    timing.wall = timed(act);
+    timing.processor = threadMilliseconds() - processorBefore;
+    return timing;
+}
+
+struct Keystrokes {
+    std::vector<double> wall;
+    std::vector<double> processor;
+    void add(const Timing& timing) {
+        wall.push_back(timing.wall);
+        processor.push_back(timing.processor);
+    }
+};
 
 // Until every picture asked for is compared; false when that takes longer than the minutes.
 bool caughtUp(const PictureIndexer& pictures, int minutes) {
@@ -332,7 +363,7 @@ void measureSearch(Table& table, int runs, int indexed, const QString& keep,
     const int snr = columnTitled(*window->table(), QStringLiteral("SNR"));
     const int knr = columnTitled(*window->table(), QStringLiteral("KNR"));
     std::vector<double> searches, alone;
-    int first = 0;
+    int designFirst = 0, ownAmongTen = 0;
     resetPeakResident();
     for (const auto& [photo, truth] : photos) {
         session.dialogs().path = photo;
@@ -343,11 +374,24 @@ void measureSearch(Table& table, int runs, int indexed, const QString& keep,
         const QTableWidget& rows = *window->table();
         if (rows.rowCount() == 0) {
             elapsed = -1;
-        } else if (const CapRecord* record = session.app().program().collection.recordAt(truth);
-                   record && snr >= 0 && knr >= 0 &&
-                   rows.item(0, snr)->text() == QString::number(record->setNumber()) &&
-                   rows.item(0, knr)->text() == QString::number(record->capNumber())) {
-            ++first;
+        }
+        // Which of the design's colourings, if any, the row shows.
+        const auto colouring = [&](int row) {
+            for (int v = 0; v < largeSetVariants && snr >= 0 && knr >= 0; ++v) {
+                const CapRecord* record = session.app().program().collection.recordAt(truth + v);
+                if (record && rows.item(row, snr)->text() == QString::number(record->setNumber()) &&
+                    rows.item(row, knr)->text() == QString::number(record->capNumber())) {
+                    return v;
+                }
+            }
+            return -1;
+        };
+        designFirst += rows.rowCount() > 0 && colouring(0) >= 0;
+        for (int row = 0; row < std::min(rows.rowCount(), largeSetVariants); ++row) {
+            if (colouring(row) == 0) {
+                ++ownAmongTen;
+                break;
+            }
         }
         searches.push_back(elapsed);
         const QImage decoded = QImage(photo).convertToFormat(QImage::Format_RGB888);
@@ -363,8 +407,11 @@ void measureSearch(Table& table, int runs, int indexed, const QString& keep,
     table.add("memory of the picture index, per picture", indexed,
               {double(pictures.memoryBytes()) / double(std::max<std::size_t>(pictures.size(), 1))},
               Unit::Bytes, {"", 200, 1}, peakMegabytes());
-    table.note(formatted("the searched cap was first in the window for %.0f of %.0f photos", first,
-                         double(photos.size())));
+    table.note(formatted("the photo's design first in the window for %.0f of %.0f photos, ",
+                         designFirst, double(photos.size())) +
+               formatted("the picture photographed (its own colouring) among the first ten for "
+                         "%.0f",
+                         ownAmongTen));
 }
 
 } // namespace
@@ -392,25 +439,27 @@ void measureSimilarNames(Table& table, Session& session, int records, int runs) 
                          records, opened, milliseconds(clock) / 1000) +
                (idle ? "" : " and did not finish"));
 
-    std::vector<double> closed, open, share;
+    // Keystrokes are quick: three pairs a run, so that the medians stand on enough of them.
+    const int pairs = 3 * runs;
+    Keystrokes closed, open;
     resetPeakResident();
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < pairs; ++i) {
         // In turns, closed and open: a machine that slows down or speeds up meanwhile does so
         // for both figures of a pair.
         window->hide();
         settleBoth(session);
         session.focus(Control::NameField);
-        const double without = timed([&] {
+        closed.add(timedBoth([&] {
             session.key(Control::NameField, Qt::Key_E);
             settleBoth(session);
-        });
+        }));
         session.key(Control::NameField, Qt::Key_Backspace);
         settleBoth(session);
 
         pressF8(session);
         session.focus(Control::NameField);
         const QString before = window->status()->text();
-        double with = timed([&] {
+        Timing with = timedBoth([&] {
             session.key(Control::NameField, Qt::Key_E);
             settleBoth(session);
             // Until the window shows the new list, should its turn of the loop not have come yet.
@@ -423,21 +472,38 @@ void measureSimilarNames(Table& table, Session& session, int records, int runs) 
         });
         if (window->status()->text() == before) {
             std::fprintf(stderr, "the similar window did not follow the keystroke\n");
-            with = -1;
+            with = {-1, -1};
         }
+        open.add(with);
         session.key(Control::NameField, Qt::Key_Backspace);
         settleBoth(session);
-        closed.push_back(without);
-        open.push_back(with);
-        share.push_back(with < 0 ? -1 : with - without);
     }
     const double peak = peakMegabytes();
-    table.add("keystroke in NameField (1% match), similar window closed", records, closed,
+    const std::string each = formatted(" (%.0f keystrokes)", pairs);
+    const auto share = [&](const std::string& what, const std::vector<double>& without,
+                           const std::vector<double>& with) {
+        const double difference = median(with) - median(without);
+        if (median(with) < 0 || difference >= 0) {
+            table.add(what, records, {median(with) < 0 ? -1 : difference}, Unit::Milliseconds,
+                      {"", 30, 1}, peak);
+        } else {
+            table.addWithout(what, records,
+                             formatted("none measurable: %.1f ms open, %.1f ms closed",
+                                       median(with), median(without)),
+                             {"", 30, 1}, Unit::Milliseconds);
+        }
+    };
+    table.add("keystroke in NameField (1% match), similar window closed" + each, records,
+              closed.wall, Unit::Milliseconds, whole, peak);
+    table.add("keystroke in NameField (1% match), similar window open" + each, records, open.wall,
               Unit::Milliseconds, whole, peak);
-    table.add("keystroke in NameField (1% match), similar window open", records, open,
-              Unit::Milliseconds, whole, peak);
-    table.add("the similar window's share of it (open − closed, pair by pair)", records, share,
-              Unit::Milliseconds, {"", 30, 1}, peak);
+    share("the similar window's share of it (open − closed, medians)", closed.wall, open.wall);
+    table.add("the same keystroke, window closed: processor time of the main thread", records,
+              closed.processor, Unit::Milliseconds, whole, peak);
+    table.add("the same keystroke, window open: processor time of the main thread", records,
+              open.processor, Unit::Milliseconds, whole, peak);
+    share("the similar window's share of it in processor time (medians)", closed.processor,
+          open.processor);
 }
 
 void measureSimilarPictures(Table& table, int runs, int indexed, int pngs, const QString& keep,
