@@ -18,9 +18,9 @@ namespace dovra {
 
 // The signatures of the collection's pictures, made on two worker threads while the program
 // stays usable (decoding a picture takes one core; two keep both of this machine's busy), and
-// kept in a cache file between runs: a picture whose file has the size and
-// modification time it had is not decoded again. Every picture file is indexed once, however
-// many records show it; a search gives picture files, the caller finds their records.
+// kept in a cache file between runs: a picture whose file has the size and modification time it
+// had is not decoded again. Every picture file is indexed once, however many records show it; a
+// search gives picture files, the caller finds their records.
 class PictureIndexer : public QObject {
     Q_OBJECT
 public:
