@@ -17,6 +17,10 @@ namespace {
 // has all the detail they use, and a 50-megapixel photo costs no more memory than a thumbnail.
 constexpr int decodedSide = 256;
 
+// The machine's two cores: more would only take turns on them, and every worker holds a decoded
+// picture.
+constexpr int workerCount = 2;
+
 std::optional<scan::FileStamp> stampOf(const QByteArray& file) {
     struct stat status {};
     if (::stat(file.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -29,7 +33,9 @@ std::optional<scan::FileStamp> stampOf(const QByteArray& file) {
 } // namespace
 
 PictureIndexer::PictureIndexer(std::string cacheFile) : cacheFile_(std::move(cacheFile)) {
-    worker_ = std::thread([this] { work(); });
+    for (int i = 0; i < workerCount; ++i) {
+        workers_.emplace_back([this] { work(); });
+    }
 }
 
 PictureIndexer::~PictureIndexer() {
@@ -39,7 +45,10 @@ PictureIndexer::~PictureIndexer() {
         jobs_.clear();
     }
     wake_.notify_all();
-    worker_.join();
+    for (std::thread& worker : workers_) {
+        worker.join();
+    }
+    keepCache();
 }
 
 void PictureIndexer::want(const std::vector<std::string>& paths) {
@@ -74,36 +83,48 @@ std::vector<PictureIndexer::Found> PictureIndexer::search(const scan::CapSignatu
 }
 
 void PictureIndexer::work() {
-    if (!cacheFile_.empty()) {
-        cache_ = scan::readSignatureCache(cacheFile_);
-    }
-    bool changed = false;
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            if (jobs_.empty() && changed && !cacheFile_.empty()) {
-                // Caught up: what was made is kept before the worker waits for more.
-                lock.unlock();
-                scan::writeSignatureCache(cacheFile_, cache_);
-                changed = false;
-                lock.lock();
-            }
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) {
-                break;
-            }
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+    {
+        // The first worker reads the file; the other waits for it, as it needs it for its first
+        // picture anyway.
+        const std::lock_guard lock(cacheMutex_);
+        if (!cacheRead_ && !cacheFile_.empty()) {
+            cache_ = scan::readSignatureCache(cacheFile_);
         }
-        const Result result = signatureOf(job);
-        changed = changed || result.decoded;
-        QMetaObject::invokeMethod(
-            this, [this, result] { arrived(result); }, Qt::QueuedConnection);
+        cacheRead_ = true;
     }
-    if (changed && !cacheFile_.empty()) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) {
+            return;
+        }
+        const Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++busy_;
+        lock.unlock();
+        const Result result = signatureOf(job);
+        lock.lock();
+        if (results_.empty()) {
+            QMetaObject::invokeMethod(
+                this, [this] { arrived(); }, Qt::QueuedConnection);
+        }
+        results_.push_back(result);
+        --busy_;
+        if (jobs_.empty() && busy_ == 0 && !stopping_) {
+            // Caught up: what was made is kept before the workers wait for more.
+            lock.unlock();
+            keepCache();
+            lock.lock();
+        }
+    }
+}
+
+void PictureIndexer::keepCache() {
+    const std::lock_guard lock(cacheMutex_);
+    if (cacheChanged_ && !cacheFile_.empty()) {
         scan::writeSignatureCache(cacheFile_, cache_);
     }
+    cacheChanged_ = false;
 }
 
 PictureIndexer::Result PictureIndexer::signatureOf(const Job& job) {
@@ -113,11 +134,14 @@ PictureIndexer::Result PictureIndexer::signatureOf(const Job& job) {
     if (!stamp) {
         return result; // no such file: unreadable, and nothing to remember
     }
-    if (const auto cached = cache_.find(job.path);
-        cached != cache_.end() && cached->second.stamp == *stamp) {
-        result.readable = cached->second.readable;
-        result.signature = cached->second.signature;
-        return result;
+    {
+        const std::lock_guard lock(cacheMutex_);
+        if (const auto cached = cache_.find(job.path);
+            cached != cache_.end() && cached->second.stamp == *stamp) {
+            result.readable = cached->second.readable;
+            result.signature = cached->second.signature;
+            return result;
+        }
     }
     result.decoded = true;
     const QImage picture = picture::loadPictureWithin(path, QSize(decodedSide, decodedSide))
@@ -129,17 +153,26 @@ PictureIndexer::Result PictureIndexer::signatureOf(const Job& job) {
             result.signature = *made;
         }
     }
+    const std::lock_guard lock(cacheMutex_);
     cache_[job.path] = {*stamp, result.readable, result.signature};
+    cacheChanged_ = true;
     return result;
 }
 
-void PictureIndexer::arrived(const Result& result) {
-    ++progress_.done;
-    progress_.decoded += result.decoded;
-    if (result.readable) {
-        index_.insert(result.key, result.signature);
-    } else {
-        ++progress_.unreadable;
+void PictureIndexer::arrived() {
+    std::vector<Result> results;
+    {
+        const std::lock_guard lock(mutex_);
+        results.swap(results_);
+    }
+    for (const Result& result : results) {
+        ++progress_.done;
+        progress_.decoded += result.decoded;
+        if (result.readable) {
+            index_.insert(result.key, result.signature);
+        } else {
+            ++progress_.unreadable;
+        }
     }
     emit progressed();
 }

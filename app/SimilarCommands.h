@@ -37,6 +37,7 @@ public:
     void followName();
     // Null until first opened.
     SimilarWindow* window() const { return window_.get(); }
+    PictureIndexer* pictures() const { return pictures_.get(); }
 
     // Searches the collection's pictures for the one in the file, as "Bild suchen..." does.
     void searchPicture(const QString& path);

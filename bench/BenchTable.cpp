@@ -26,7 +26,15 @@ std::string format(const char* pattern, double value) {
 }
 
 std::string withUnit(double value, Unit unit) {
-    return format(unit == Unit::Milliseconds ? "%.1f ms" : "%.1f MB", value);
+    switch (unit) {
+    case Unit::Milliseconds:
+        return format("%.1f ms", value);
+    case Unit::Megabytes:
+        return format("%.1f MB", value);
+    case Unit::Bytes:
+        break;
+    }
+    return format("%.1f bytes", value);
 }
 
 std::string limitText(const Limit& limit, Unit unit) {
@@ -82,6 +90,11 @@ void Table::addWithout(const std::string& operation, int records, const std::str
     std::fprintf(stderr, "  %-52s %9d %12s\n", operation.c_str(), records, why.c_str());
 }
 
+void Table::note(const std::string& line) {
+    std::fprintf(stderr, "  %s\n", line.c_str());
+    notes_.push_back(line);
+}
+
 void Table::print(int runs) const {
     std::printf("| operation | N | median of %d runs | measured against | ratio | target | met | "
                 "peak memory |\n",
@@ -91,6 +104,12 @@ void Table::print(int runs) const {
         std::printf("| %s | %d | %s | %s | %s | %s | %s | %s |\n", row.operation.c_str(),
                     row.records, row.value.c_str(), row.limit.c_str(), row.ratio.c_str(),
                     row.target.c_str(), row.met.c_str(), row.peak.c_str());
+    }
+    if (!notes_.empty()) {
+        std::printf("\n");
+    }
+    for (const std::string& line : notes_) {
+        std::printf("%s\n", line.c_str());
     }
 }
 

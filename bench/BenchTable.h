@@ -18,7 +18,7 @@ struct Limit {
     double maxRatio = 1;
 };
 
-enum class Unit { Milliseconds, Megabytes };
+enum class Unit { Milliseconds, Megabytes, Bytes };
 
 // The table the benchmark prints: per operation the median of its runs, its ratio to its limit,
 // whether that meets the target, and the peak resident memory of the process that did it.
@@ -30,6 +30,8 @@ public:
     // An operation without a figure, such as a picture the program refuses to show.
     void addWithout(const std::string& operation, int records, const std::string& why,
                     const Limit& limit, Unit unit);
+    // A line printed below the table: how a figure came about, such as data made once and kept.
+    void note(const std::string& line);
     void print(int runs) const;
 
 private:
@@ -44,6 +46,7 @@ private:
         std::string peak;
     };
     std::vector<Row> rows_;
+    std::vector<std::string> notes_;
 };
 
 } // namespace dovra::bench

@@ -10,12 +10,15 @@
 // fixed figure), whether that meets the target, and the peak resident memory.
 //
 //   dovra_bench [--records 100000,1000000] [--runs 5] [--huge 20000x10000] [--program dovra]
-//               [--parts startup,open,window,filter,edit,undo,preview,overview,export,scan]
+//               [--parts startup,open,window,filter,edit,undo,preview,overview,export,scan,similar]
+//               [--indexed 100000] [--pngs 1000]
 //
 // --parts measures only those groups of operations (all when not given), for a quicker look at
 // one of them; the line count of the file is always measured, as the ratios need it. The
 // export's PDF list (of 100,000 rows, fewer when the largest size is smaller) and picture board
-// are measured once, after every size, and so is finding the caps on a scanned tray.
+// are measured once, after every size, and so is finding the caps on a scanned tray. So are the
+// similar caps by picture: --indexed generated pictures searched by photo, --pngs 600 x 600 PNGs
+// indexed; both sets are made once into build-bench/similar-pictures and reused.
 
 #include "BenchTable.h"
 #include "CollectionGenerator.h"
@@ -27,6 +30,7 @@
 #include "ScanBench.h"
 #include "ScanImportBench.h"
 #include "Session.h"
+#include "SimilarBench.h"
 #include "app/App.h"
 #include "ui/toolkit/Text.h"
 
@@ -415,7 +419,8 @@ void benchmarkSize(Setting& s, int records) {
         measureWindowOpen(s, name.toStdString(), records, limits);
     }
     if (!s.measures("filter") && !s.measures("edit") && !s.measures("preview") &&
-        !s.measures("undo") && !s.measures("overview") && !s.measures("export")) {
+        !s.measures("undo") && !s.measures("overview") && !s.measures("export") &&
+        !s.measures("similar")) {
         return;
     }
     Session session(QString::fromStdString(file));
@@ -447,6 +452,10 @@ void benchmarkSize(Setting& s, int records) {
     // Last, as it adds and deletes records behind whichever is current.
     if (s.measures("overview")) {
         measureOverview(s.table, session, records, s.runs);
+    }
+    // After all the rest: once opened, the similar caps follow every change of the collection.
+    if (s.measures("similar")) {
+        measureSimilarNames(s.table, session, records, s.runs);
     }
 }
 
@@ -508,6 +517,8 @@ int main(int argc, char** argv) {
     Setting s;
     s.program = DOVRA_PROGRAM;
     QSize hugeSize(20000, 10000);
+    int indexedPictures = 100000;
+    int pngs = 1000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--records") == 0) {
             sizes = parseSizes(argv[i + 1]);
@@ -517,6 +528,10 @@ int main(int argc, char** argv) {
             hugeSize = parsePictureSize(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--program") == 0) {
             s.program = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--indexed") == 0) {
+            indexedPictures = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--pngs") == 0) {
+            pngs = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--parts") == 0) {
             s.parts = QString::fromLocal8Bit(argv[i + 1]).split(QLatin1Char(','));
         }
@@ -534,6 +549,9 @@ int main(int argc, char** argv) {
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ::setenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit().constData(), 1);
+    // Nor does any of them leave picture signatures in the user's cache.
+    ::setenv("XDG_CACHE_HOME",
+             QDir(s.folder).filePath(QStringLiteral("cache")).toLocal8Bit().constData(), 1);
     QApplication application(argc, argv);
     s.self = ownPath();
     std::fprintf(stderr, "writing the photos\n");
@@ -559,6 +577,13 @@ int main(int argc, char** argv) {
     }
     if (s.measures("scan")) {
         measureScan(s.table, s.runs, s.self, s.folder);
+    }
+    if (s.measures("similar")) {
+        measureSimilarPictures(s.table, s.runs, indexedPictures, pngs,
+                               QFileInfo(QString::fromStdString(s.self))
+                                   .dir()
+                                   .filePath(QStringLiteral("../similar-pictures")),
+                               s.folder);
     }
     s.table.print(s.runs);
     return 0;

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <set>
+#include <sys/stat.h>
 
 namespace dovra::test {
 namespace {
@@ -53,13 +55,17 @@ protected:
         }
         writeFile(QDir(folder.path()).filePath(QStringLiteral("kaputt.png")), "\x89PNG kaputt");
     }
-    std::unique_ptr<PictureIndexer> indexed() {
+    // Each batch asked for at once, without waiting for the workers in between.
+    std::unique_ptr<PictureIndexer> indexed(const std::vector<std::vector<std::string>>& batches) {
         auto indexer = std::make_unique<PictureIndexer>(cacheFile());
-        indexer->want(collectionPaths());
+        for (const std::vector<std::string>& batch : batches) {
+            indexer->want(batch);
+        }
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return indexer->progress().done == indexer->progress().total; }, 60'000));
         return indexer;
     }
+    std::unique_ptr<PictureIndexer> indexed() { return indexed({collectionPaths()}); }
     // A phone photo of the design: turned, smaller, off centre, on wood.
     static scan::CapSignature photoOf(int design) {
         generated::PhotoSetup setup;
@@ -115,6 +121,92 @@ TEST_F(PictureIndexerTest, TheCacheSparesTheDecodeUntilAFileChanges) {
     const auto again = indexed();
     EXPECT_EQ(again->progress().decoded, pictureCount + 1);
     EXPECT_EQ(again->search(photoOf(5), 1).front().path, picturePath(5));
+}
+
+// Many pictures asked for in batches while both workers run, among them every kind of file that
+// is no picture: each is compared once and counted once, whichever worker took it.
+TEST_F(PictureIndexerTest, EveryPictureIsCountedOnceWhileBothWorkersRun) {
+    constexpr int many = 48;
+    std::vector<std::string> pictures;
+    for (int i = 0; i < many; ++i) {
+        pictures.push_back(picturePath(100 + i));
+        writeCap(100 + i, pictures.back());
+    }
+    const QDir dir(folder.path());
+    const auto at = [&](const char* name) {
+        return dir.filePath(QLatin1String(name)).toStdString();
+    };
+    writeFile(QString::fromStdString(at("abgeschnitten.png")), "\x89PNG\r\n\x1a\n");
+    writeFile(QString::fromStdString(at("leer.png")), "");
+    writeFile(QString::fromStdString(at("text.png")), "kein Bild");
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("ordner.png")));
+    ASSERT_EQ(::mkfifo(at("fifo.png").c_str(), 0600), 0);
+    // Read once each; the folder, the FIFO and the missing file are not even opened.
+    const std::vector<std::string> decodedBroken{at("abgeschnitten.png"), at("leer.png"),
+                                                 at("text.png")};
+    const std::vector<std::string> unopened{at("ordner.png"), at("fifo.png"), at("fehlt.png")};
+
+    // Overlapping batches: the second repeats half the first, the third a broken one.
+    const std::vector<std::string> first(pictures.begin(), pictures.begin() + many / 2);
+    std::vector<std::string> second(pictures.begin() + many / 4, pictures.end());
+    second.insert(second.end(), decodedBroken.begin(), decodedBroken.end());
+    std::vector<std::string> third(unopened);
+    third.push_back(decodedBroken.front());
+    third.push_back(pictures.front());
+    const std::vector<std::vector<std::string>> batches{first, second, third};
+
+    const int files = many + int(decodedBroken.size()) + int(unopened.size());
+    const auto everyPicture = [&](const PictureIndexer& indexer) {
+        // Any signature: a search for as many as there are lists each indexed picture.
+        std::multiset<std::string> found;
+        for (const PictureIndexer::Found& f : indexer.search(scan::CapSignature{}, 1000)) {
+            found.insert(f.path);
+        }
+        return found;
+    };
+    const std::multiset<std::string> expected(pictures.begin(), pictures.end());
+
+    auto indexer = indexed(batches);
+    PictureIndexer::Progress p = indexer->progress();
+    EXPECT_EQ(p.total, files);
+    EXPECT_EQ(p.done, files);
+    EXPECT_EQ(p.unreadable, int(decodedBroken.size() + unopened.size()));
+    EXPECT_EQ(p.decoded, many + int(decodedBroken.size()));
+    EXPECT_EQ(everyPicture(*indexer), expected) << "each picture in the index once";
+    // More of the same, later, asks for nothing.
+    indexer->want(second);
+    EXPECT_EQ(indexer->progress().total, files);
+    indexer.reset();
+
+    // The cache was written whole, whichever worker made which picture.
+    const auto again = indexed(batches);
+    p = again->progress();
+    EXPECT_EQ(p.done, files);
+    EXPECT_EQ(p.unreadable, int(decodedBroken.size() + unopened.size()));
+    EXPECT_EQ(p.decoded, 0) << "a second start takes all from the cache";
+    EXPECT_EQ(everyPicture(*again), expected);
+}
+
+// Closing the program while the workers are busy loses nothing they made: the next start
+// decodes only what the first had not.
+TEST_F(PictureIndexerTest, StoppedEarlyTheWorkersKeepWhatTheyMade) {
+    constexpr int many = 40;
+    std::vector<std::string> pictures;
+    for (int i = 0; i < many; ++i) {
+        pictures.push_back(picturePath(200 + i));
+        writeCap(200 + i, pictures.back());
+    }
+    int madeBefore = 0;
+    {
+        PictureIndexer first(cacheFile());
+        first.want(pictures);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.progress().done >= 4; }, 60'000));
+        madeBefore = first.progress().decoded;
+    }
+    const auto second = indexed({pictures});
+    EXPECT_EQ(second->progress().done, many);
+    EXPECT_LE(second->progress().decoded, many - madeBefore);
+    EXPECT_EQ(second->search(scan::CapSignature{}, 1000).size(), std::size_t(many));
 }
 
 } // namespace
