@@ -48,6 +48,8 @@ inline constexpr QStringView kCompare = u"Tauschliste vergleichen";
 inline constexpr QStringView kCompareDoes =
     u"Öffnet die Liste eines Tauschpartners und vergleicht sie mit der Sammlung.";
 inline constexpr QStringView kSource = u"Verglichene Tauschliste";
+inline constexpr QStringView kMissingCount = u"Anzahl der Kronkorken, die mir fehlen";
+inline constexpr QStringView kDoublesCount = u"Anzahl meiner Doppelten, die ihnen fehlen";
 inline constexpr QStringView kMissingTable = u"Fehlt mir";
 inline constexpr QStringView kMissingTableHolds =
     u"Kronkorken der Tauschliste, die in der Sammlung fehlen: Name, Land, Anzahl auf der Liste";

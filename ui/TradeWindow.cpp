@@ -76,6 +76,8 @@ TradeWindow::TradeWindow(QWidget* parent)
 
     namespace names = texts::trade::names;
     name(source_, names::kSource);
+    name(missingCount_, names::kMissingCount);
+    name(doublesCount_, names::kDoublesCount);
     name(missingTable_, names::kMissingTable, names::kMissingTableHolds);
     name(doublesTable_, names::kDoublesTable, names::kDoublesTableHolds);
     name(exportMissing_, names::kExportMissing, names::kExportMissingDoes);

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -140,6 +141,16 @@ TEST_F(TradeTest, ComparesAPartnersListAndExportsBothTables) {
     EXPECT_TRUE(trade()->isVisible());
     EXPECT_EQ(trade()->windowTitle(), QStringLiteral("Dovra – Tauschliste vergleichen"));
     EXPECT_EQ(trade()->windowModality(), Qt::NonModal);
+    QSet<QString> names;
+    const QList<QWidget*> controls = trade()->findChildren<QWidget*>();
+    for (const QWidget* control : controls) {
+        if (qobject_cast<const QLabel*>(control) || qobject_cast<const QTableView*>(control) ||
+            qobject_cast<const QPushButton*>(control)) {
+            EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
+            names.insert(control->accessibleName());
+        }
+    }
+    EXPECT_EQ(names.size(), 7) << "a label, two counts, two tables, two buttons, named apart";
     EXPECT_EQ(
         rows(table("Fehlt mir")),
         (std::vector<std::string>{"Kilkenny|Irland|2", "<b>Kronenbourg</b> & Söhne|Frankreich|1"}))
