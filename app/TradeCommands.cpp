@@ -120,7 +120,7 @@ void compareTradeList(Program& program, OverviewWindow& overview,
     }
     overview.showNotice({});
     TradeWindow& shown = tradeWindow(program, window);
-    shown.setTrade(&program.collection, std::move(read.list), path);
+    shown.setTrade(overview.counts(), std::move(read.list), path);
     shown.show();
     shown.raise();
     shown.activateWindow();

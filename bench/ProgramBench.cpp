@@ -10,7 +10,8 @@
 // fixed figure), whether that meets the target, and the peak resident memory.
 //
 //   dovra_bench [--records 100000,1000000] [--runs 5] [--huge 20000x10000] [--program dovra]
-//               [--parts startup,open,window,filter,edit,undo,preview,overview,export,scan]
+//               [--parts startup,open,window,filter,edit,undo,preview,overview,trade,export,
+//                        scan]
 //
 // --parts measures only those groups of operations (all when not given), for a quicker look at
 // one of them; the line count of the file is always measured, as the ratios need it. The
@@ -27,6 +28,7 @@
 #include "ScanBench.h"
 #include "ScanImportBench.h"
 #include "Session.h"
+#include "TradeBench.h"
 #include "app/App.h"
 #include "ui/toolkit/Text.h"
 
@@ -413,6 +415,9 @@ void benchmarkSize(Setting& s, int records) {
     }
     if (s.measures("window")) {
         measureWindowOpen(s, name.toStdString(), records, limits);
+    }
+    if (s.measures("trade")) {
+        measureTradeComparison(s.table, records, s.runs, s.folder);
     }
     if (!s.measures("filter") && !s.measures("edit") && !s.measures("preview") &&
         !s.measures("undo") && !s.measures("overview") && !s.measures("export")) {

@@ -125,11 +125,41 @@ void TradeList::add(std::string_view name, std::string_view country) {
 }
 
 bool TradeListReader::feed(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (refused_) {
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end && !refused_) {
+        if (inHeader_ || quoted_) {
+            take(*at++);
+            continue;
+        }
+        // Between the characters that mean something, whole runs of a field at once: a list of
+        // a hundred thousand lines is read in a few milliseconds.
+        const char* run = at;
+        while (run < end && *run != separator_ && *run != '"' && *run != '\n' && *run != '\r' &&
+               *run != '\0') {
+            ++run;
+        }
+        if (run == at) {
+            take(*at++);
+            continue;
+        }
+        const auto length = static_cast<std::size_t>(run - at);
+        recordBytes_ += length;
+        if (recordBytes_ > tradeListLineLimit) {
+            refuse(TradeListProblem::LineTooLong, recordLine_);
             break;
         }
-        take(c);
+        for (const char* c = at; utf8_ && c < run; ++c) {
+            if (owed_ > 0 || static_cast<unsigned char>(*c) >= 0x80) {
+                checkUtf8(static_cast<unsigned char>(*c));
+            }
+        }
+        if (column_ == nameColumn_ || column_ == countryColumn_) {
+            field_.append(at, length);
+        }
+        fieldStart_ = false;
+        afterCr_ = false;
+        at = run;
     }
     return !refused_;
 }

@@ -49,6 +49,9 @@ public:
     // The countries the chart names one by one; the rest share one bar.
     static constexpr std::size_t chartedCountries = 30;
 
+    // The counts as they stand after the last change: kept up while the window is hidden too.
+    // Null without a collection.
+    const CollectionOverview* counts() const { return overview_.get(); }
     // Shows the text under the tabs, as plain text: it may hold a file's name.
     void showNotice(const QString& text);
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dovra {
@@ -98,9 +99,10 @@ TradeWindow::TradeWindow(QWidget* parent)
 
 TradeWindow::~TradeWindow() = default;
 
-void TradeWindow::setTrade(const CapCollection* collection, TradeList list,
+void TradeWindow::setTrade(const CollectionOverview* counts, TradeList list,
                            const QString& fileName) {
-    collection_ = collection;
+    counts_ = counts;
+    collection_ = counts ? &counts->collection() : nullptr;
     list_ = std::move(list);
     fileName_ = QFileInfo(fileName).fileName();
     source_->setText(texts::trade::kListFrom.toString().arg(fileName_).arg(list_.size()));
@@ -120,14 +122,17 @@ void TradeWindow::recordsChanged(PositionRange) {
 }
 
 void TradeWindow::changed() {
-    // The tables read records when they paint: positions must not point past a changed
-    // collection, so the comparison is made again at once or the tables are emptied until it is.
-    if (isVisible()) {
-        compare();
-    } else {
-        stale_ = true;
-        missingModel_->setCaps(nullptr, nullptr);
-        doublesModel_->setGroups(nullptr, nullptr, nullptr);
+    stale_ = true;
+    missingModel_->setCaps(nullptr, nullptr);
+    doublesModel_->setGroups(nullptr, nullptr, nullptr);
+    if (isVisible() && !comparing_) {
+        comparing_ = true;
+        QTimer::singleShot(0, this, [this] {
+            comparing_ = false;
+            if (stale_ && isVisible()) {
+                compare();
+            }
+        });
     }
 }
 
@@ -142,11 +147,11 @@ void TradeWindow::compare() {
     stale_ = false;
     missingModel_->setCaps(nullptr, nullptr);
     doublesModel_->setGroups(nullptr, nullptr, nullptr);
-    if (!collection_) {
+    if (!counts_) {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    doubles_ = CollectionOverview(*collection_).doubles();
+    doubles_ = counts_->doubles();
     comparison_ = compareTradeList(list_, *collection_, doubles_);
     QApplication::restoreOverrideCursor();
     missingModel_->setCaps(&list_, &comparison_.missing);

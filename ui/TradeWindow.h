@@ -17,22 +17,25 @@ class QTableView;
 namespace dovra {
 
 class CapCollection;
+class CollectionOverview;
 class MyDoublesModel;
 class TheirCapsModel;
 
 // "Dovra – Tauschliste vergleichen": a partner's list beside my collection, what they have that
 // I lack and what I have twice that they lack. It blocks no other window and follows the
-// collection as a listener of it, comparing again after each change while it is shown (a fold
-// and a lookup per record) and when it is shown again after changes made while hidden.
+// collection as a listener of it: a change empties the tables at once, as their rows point into
+// the collection, and they are compared again (a fold and a lookup per record) once the loop
+// runs, when every listener has heard of the change, or when the window is shown again.
 class TradeWindow : public QWidget, public CollectionListener {
     Q_OBJECT
 public:
     explicit TradeWindow(QWidget* parent = nullptr);
     ~TradeWindow() override;
 
-    // Compares the list, read from the file of that name, with the collection; the caller makes
-    // the window a listener of the collection, which must outlive it.
-    void setTrade(const CapCollection* collection, TradeList list, const QString& fileName);
+    // Compares the list, read from the file of that name, with the collection whose counts
+    // (the overview's, kept up change by change) tell my doubles. The caller makes the window a
+    // listener of the collection; collection and counts must outlive it.
+    void setTrade(const CollectionOverview* counts, TradeList list, const QString& fileName);
     void recordsInserted(std::span<const PositionRange> ranges) override;
     void recordsRemoved(std::span<const PositionRange> ranges) override;
     void recordsChanged(PositionRange range) override;
@@ -56,12 +59,14 @@ private:
     void compare();
     void requestDoublesExport();
 
+    const CollectionOverview* counts_ = nullptr;
     const CapCollection* collection_ = nullptr;
     TradeList list_;
     QString fileName_;
     DoublesList doubles_;
     TradeComparison comparison_;
     bool stale_ = false;
+    bool comparing_ = false; // a comparison waits for the loop
 
     QLabel* source_;
     QLabel* missingCount_;
