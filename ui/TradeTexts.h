@@ -23,6 +23,8 @@ inline constexpr QStringView kMissing = u"Fehlt mir: %1 Kronkorken";
 inline constexpr QStringView kDoublesTheyLack =
     u"Habe ich doppelt, fehlt ihnen: %1 Kronkorken in %2 Gruppen";
 inline constexpr QStringView kCountColumn = u"Anzahl";
+// In place of both counts when the memory does not suffice for the comparison.
+inline constexpr QStringView kNoMemory = u"Für den Vergleich reicht der Speicher nicht.";
 inline constexpr QStringView kExport = menu::kExport; // the same export as the menu's
 // Printed under an export's title.
 inline constexpr QStringView kMissingExport = u"Tauschliste %1 – fehlt mir: %2 Kronkorken";

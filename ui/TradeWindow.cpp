@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <new>
 
 namespace dovra {
 
@@ -151,8 +152,18 @@ void TradeWindow::compare() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    doubles_ = counts_->doubles();
-    comparison_ = compareTradeList(list_, *collection_, doubles_);
+    try {
+        doubles_ = counts_->doubles();
+        comparison_ = compareTradeList(list_, *collection_, doubles_);
+    } catch (const std::bad_alloc&) {
+        // Empty tables that say why, rather than half a comparison.
+        QApplication::restoreOverrideCursor();
+        doubles_ = DoublesList();
+        comparison_ = TradeComparison();
+        missingCount_->setText(texts::trade::kNoMemory.toString());
+        doublesCount_->setText(texts::trade::kNoMemory.toString());
+        return;
+    }
     QApplication::restoreOverrideCursor();
     missingModel_->setCaps(&list_, &comparison_.missing);
     doublesModel_->setGroups(collection_, &doubles_, &comparison_.doublesTheyLack);
