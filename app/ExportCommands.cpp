@@ -74,8 +74,8 @@ Failure failureOf(const FileResult& result) {
     return result ? Failure() : Failure(writeFailureReason(result.error()));
 }
 
-FileResult writeExport(Program& program, LongWorkDialog& work, const ExportTarget& target,
-                       RowPositions rows, const PrintHeading& heading) {
+FileResult writeExport(Program& program, LongWorkDialog& work, const CapCollection& collection,
+                       const ExportTarget& target, RowPositions rows, const PrintHeading& heading) {
     AtomicFile file(QFile::encodeName(target.path).toStdString(), AtomicFile::Temporary::Unnamed,
                     AtomicFile::Backup::None);
     if (const FileResult opened = file.open(); !opened) {
@@ -83,7 +83,7 @@ FileResult writeExport(Program& program, LongWorkDialog& work, const ExportTarge
     }
     const PrintProgress progress = progressBar(program, work, rows.size());
     const FileResult written =
-        exportWriter(target.type).write(file, {program.collection, rows, heading, progress});
+        exportWriter(target.type).write(file, {collection, rows, heading, progress});
     if (!written) {
         return written;
     }
@@ -151,7 +151,8 @@ void runShowingProgress(Program& program, Report report,
     showStatus(program, exporting ? texts::exporting::kDone : texts::exporting::kPrinted);
 }
 
-void exportRows(Program& program, RowPositions rows, const QString& description) {
+void exportRows(Program& program, const CapCollection& collection, RowPositions rows,
+                const QString& description) {
     if (program.editing) {
         return;
     }
@@ -166,8 +167,8 @@ void exportRows(Program& program, RowPositions rows, const QString& description)
     }
     const ExportTarget target = exportTargetFor(choice.path, choice.filter);
     runShowingProgress(program, Report::Export, [&](LongWorkDialog& work) {
-        return failureOf(
-            writeExport(program, work, target, rows, headingFor(rows.size(), description)));
+        return failureOf(writeExport(program, work, collection, target, rows,
+                                     headingFor(rows.size(), description)));
     });
 }
 
@@ -211,7 +212,7 @@ void updateExportMenu(Program& program) {
 void exportShownRows(Program& program) {
     try {
         const toolkit::ListRows& rows = program.toolkit.rows(Control::RecordList);
-        exportRows(program,
+        exportRows(program, program.collection,
                    RowPositions(std::span<const toolkit::ListRow>(rows), &toolkit::ListRow::data),
                    shownRowsDescription(program));
     } catch (const std::bad_alloc&) {
@@ -221,7 +222,12 @@ void exportShownRows(Program& program) {
 
 void exportRecords(Program& program, std::span<const std::int32_t> positions,
                    const QString& description) {
-    exportRows(program, RowPositions(positions), description);
+    exportRows(program, program.collection, RowPositions(positions), description);
+}
+
+void exportRecordsOf(Program& program, const CapCollection& collection,
+                     std::span<const std::int32_t> positions, const QString& description) {
+    exportRows(program, collection, RowPositions(positions), description);
 }
 
 void printShownRows(Program& program) {

@@ -39,5 +39,9 @@ void printShownRows(Program& program);
 // printed under the title.
 void exportRecords(Program& program, std::span<const std::int32_t> positions,
                    const QString& description);
+// The same for records of a collection that is not the user's, such as caps of another
+// collector's list: the records at the positions of `collection`.
+void exportRecordsOf(Program& program, const CapCollection& collection,
+                     std::span<const std::int32_t> positions, const QString& description);
 
 } // namespace dovra

@@ -3,7 +3,9 @@
 
 #include "ExportCommands.h"
 #include "Program.h"
+#include "TradeCommands.h"
 #include "ui/OverviewWindow.h"
+#include "ui/TradeWindow.h"
 #include "ui/ViewMenu.h"
 
 namespace dovra {
@@ -27,6 +29,8 @@ void Overview::show() {
                          [this](const std::vector<std::int32_t>& positions, const QString& title) {
                              exportRecords(program_, positions, title);
                          });
+        QObject::connect(window_.get(), &OverviewWindow::compareTradeListRequested, window_.get(),
+                         [this] { compareTradeList(program_, *window_, trade_); });
         program_.collection.subscribe(window_.get());
     }
     window_->show();
@@ -35,6 +39,10 @@ void Overview::show() {
 }
 
 void Overview::discard() {
+    if (trade_) {
+        program_.collection.unsubscribe(trade_.get());
+    }
+    trade_.reset();
     if (window_) {
         program_.collection.unsubscribe(window_.get());
     }

@@ -7,6 +7,7 @@
 namespace dovra {
 
 class OverviewWindow;
+class TradeWindow;
 class ViewMenu;
 struct Program;
 
@@ -22,17 +23,21 @@ public:
 
     // Opens the window, or brings it to the front when it is open.
     void show();
-    // Closes the window and forgets its counts: the next open counts afresh.
+    // Closes the window and the trade window and forgets their counts: the next open counts
+    // afresh.
     void discard();
 
     ViewMenu& menu() const { return *menu_; }
     // Null until first opened.
     OverviewWindow* window() const { return window_.get(); }
+    // Null until a trade list was first compared.
+    TradeWindow* tradeWindow() const { return trade_.get(); }
 
 private:
     Program& program_;
     std::unique_ptr<ViewMenu> menu_;
     std::unique_ptr<OverviewWindow> window_;
+    std::unique_ptr<TradeWindow> trade_; // "Dovra – Tauschliste vergleichen"
 };
 
 // The menu "Ansicht" in the main window, right of "Bearbeiten".

@@ -10,7 +10,8 @@
 // fixed figure), whether that meets the target, and the peak resident memory.
 //
 //   dovra_bench [--records 100000,1000000] [--runs 5] [--huge 20000x10000] [--program dovra]
-//               [--parts startup,open,window,filter,edit,undo,preview,overview,export,scan,similar]
+//               [--parts startup,open,window,filter,edit,undo,preview,overview,trade,export,
+//                        scan,similar]
 //               [--indexed 100000] [--pngs 1000]
 //
 // --parts measures only those groups of operations (all when not given), for a quicker look at
@@ -31,6 +32,7 @@
 #include "ScanImportBench.h"
 #include "Session.h"
 #include "SimilarBench.h"
+#include "TradeBench.h"
 #include "app/App.h"
 #include "ui/toolkit/Text.h"
 
@@ -417,6 +419,9 @@ void benchmarkSize(Setting& s, int records) {
     }
     if (s.measures("window")) {
         measureWindowOpen(s, name.toStdString(), records, limits);
+    }
+    if (s.measures("trade")) {
+        measureTradeComparison(s.table, records, s.runs, s.folder);
     }
     if (!s.measures("filter") && !s.measures("edit") && !s.measures("preview") &&
         !s.measures("undo") && !s.measures("overview") && !s.measures("export") &&

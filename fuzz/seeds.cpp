@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes the generated seeds of the fuzz corpus into <folder>/collection_reader, <folder>/png and
-// <folder>/bmp, and <folder>/scan_reader: small collections with every kind of line break and
-// field, pictures in every format the decoders take, run-length coded BMPs included, and
-// scans in each format the scan reader takes, whole and cut short.
+// Writes the generated seeds of the fuzz corpus into <folder>/collection_reader, <folder>/png,
+// <folder>/bmp, <folder>/scan_reader and <folder>/trade_list: small collections with every kind
+// of line break and field, pictures in every format the decoders take, run-length coded BMPs
+// included, scans in each format the scan reader takes, whole and cut short, and trade lists.
 
 #include <QBuffer>
 #include <QDir>
@@ -130,6 +130,23 @@ void writeScans(const QString& folder) {
     }
 }
 
+// Trade lists as the program's export, a spreadsheet and a mail program write them, and one that
+// is none. The first four bytes of each choose the fuzzer's block sizes.
+void writeTradeLists(const QString& folder) {
+    const char* lists[] = {
+        "\x05\x11\x02\x30\xEF\xBB\xBFSNR;KNR;GNR;Name;Land;Funddatum;Besch\xC3\xA4"
+        "digungen;Bild\r\n1;1;1;Pils;Belgien;01.02.2008;;\r\n2;1;2;\"A;\"\"B\"\"\";"
+        "\xC3\x96sterreich;;;\r\n",
+        "\x01\x02\x03\x04Land,Name,Jahr\nIrland,Guinness,1999\n\"Belgien\",\"Du\nvel\",\n",
+        "\x10\x20\x30\x40name;land\r\nBr\xE4u;\xD6sterreich\r\n;Irland\r\n\r\n\"offen;X\n",
+        "\x03\x03\x03\x03Vorname;Landkreis\n1;2\n",
+    };
+    int n = 0;
+    for (const char* list : lists) {
+        save(folder + QStringLiteral("/list%1.csv").arg(n++), QByteArray(list));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,7 +155,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
-    for (const char* sub : {"collection_reader", "png", "bmp", "scan_reader"}) {
+    for (const char* sub : {"collection_reader", "trade_list", "png", "bmp", "scan_reader"}) {
         if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub))) {
             std::fprintf(stderr, "cannot make %s/%s\n", argv[1], sub);
             return 1;
@@ -147,5 +164,6 @@ int main(int argc, char** argv) {
     writeCollections(root + QStringLiteral("/collection_reader"));
     writePictures(root + QStringLiteral("/png"), root + QStringLiteral("/bmp"));
     writeScans(root + QStringLiteral("/scan_reader"));
+    writeTradeLists(root + QStringLiteral("/trade_list"));
     return 0;
 }

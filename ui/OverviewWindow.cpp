@@ -6,6 +6,7 @@
 #include "OverviewCharts.h"
 #include "OverviewModels.h"
 #include "OverviewTexts.h"
+#include "TradeTexts.h"
 #include "collection/AtomicFile.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureScaling.h"
@@ -110,7 +111,8 @@ OverviewWindow::OverviewWindow(toolkit::Dialogs& dialogs, QWidget* parent)
       saveYearChart_(new QPushButton(texts::overview::kSaveChart.toString())),
       doublesModel_(new DoublesTableModel(this)), doublesTable_(new QTableView),
       recordsModel_(new GroupRecordsModel(this)), recordsTable_(new QTableView),
-      picture_(new QLabel), export_(new QPushButton), notice_(new QLabel) {
+      picture_(new QLabel), export_(new QPushButton),
+      compareTrade_(new QPushButton(texts::trade::kCompare.toString())), notice_(new QLabel) {
     setWindowTitle(texts::overview::kWindowTitle.toString());
     setUpTable(countryTable_, countryModel_, {0, 70, 70}, CountTableModel::Count,
                Qt::DescendingOrder);
@@ -126,6 +128,7 @@ OverviewWindow::OverviewWindow(toolkit::Dialogs& dialogs, QWidget* parent)
                   texts::overview::kYearsTab.toString());
     tabs_->addTab(makeDoublesTab(), texts::overview::kDoublesTab.toString());
     notice_->setWordWrap(true);
+    notice_->setTextFormat(Qt::PlainText);
     notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
@@ -137,6 +140,7 @@ OverviewWindow::OverviewWindow(toolkit::Dialogs& dialogs, QWidget* parent)
     connect(saveYearChart_, &QPushButton::clicked, this,
             [this] { saveChart(yearChart_, texts::overview::kYearPictureName.toString()); });
     connect(export_, &QPushButton::clicked, this, &OverviewWindow::requestExport);
+    connect(compareTrade_, &QPushButton::clicked, this, &OverviewWindow::compareTradeListRequested);
     connect(doublesTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { showSelectedGroup(selectedRecord_); });
     connect(recordsTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -175,7 +179,11 @@ QWidget* OverviewWindow::makeDoublesTab() {
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(doublesTable_, 3);
     layout->addLayout(records, 2);
-    layout->addWidget(export_, 0, Qt::AlignRight);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(compareTrade_);
+    buttons->addWidget(export_);
+    layout->addLayout(buttons);
     return tab;
 }
 
@@ -193,6 +201,7 @@ void OverviewWindow::nameControls() {
     name(picture_, names::kPicture);
     name(export_, names::kExport, names::kExportDoes);
     name(notice_, names::kNotice);
+    name(compareTrade_, texts::trade::names::kCompare, texts::trade::names::kCompareDoes);
 }
 
 void OverviewWindow::setCollection(const CapCollection* collection) {
@@ -389,6 +398,10 @@ void OverviewWindow::saveChart(CountChart* chart, const QString& proposedName) {
     notice_->setText(written ? texts::overview::kChartSaved.toString().arg(path)
                              : texts::overview::kChartNotSaved.toString() + QLatin1Char(' ') +
                                    QString::fromStdString(writeFailureReason(written.error())));
+}
+
+void OverviewWindow::showNotice(const QString& text) {
+    notice_->setText(text);
 }
 
 void OverviewWindow::requestExport() {

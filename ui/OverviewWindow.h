@@ -49,11 +49,19 @@ public:
     // The countries the chart names one by one; the rest share one bar.
     static constexpr std::size_t chartedCountries = 30;
 
+    // The counts as they stand after the last change: kept up while the window is hidden too.
+    // Null without a collection.
+    const CollectionOverview* counts() const { return overview_.get(); }
+    // Shows the text under the tabs, as plain text: it may hold a file's name.
+    void showNotice(const QString& text);
+
 signals:
     // "Exportieren...": the doubles are to be written as a trade list, the records at the
     // positions in the order given (group after group as the table shows them, each group's
     // records in collection order) under the title.
     void exportDoublesRequested(const std::vector<std::int32_t>& positions, const QString& title);
+    // "Tauschliste vergleichen...": a partner's list is to be chosen and compared.
+    void compareTradeListRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,6 +106,7 @@ private:
     QTableView* recordsTable_;
     QLabel* picture_;
     QPushButton* export_;
+    QPushButton* compareTrade_;
     QLabel* notice_;
 };
 

@@ -559,7 +559,7 @@ TEST_F(OverviewWindowTest, EveryControlHasAGermanName) {
             controls << widget;
         }
     }
-    EXPECT_EQ(controls.size(), 12) << "tabs, two charts, four tables, three buttons, two labels";
+    EXPECT_EQ(controls.size(), 13) << "tabs, two charts, four tables, four buttons, two labels";
     QSet<QString> names;
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->metaObject()->className());
