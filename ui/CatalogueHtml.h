@@ -30,7 +30,7 @@ bool writeCatalogue(const ByteSink& write, const CapCollection& collection, RowP
 
 // The pictures' size: at most this many pixels a side, at this JPEG quality. Shown at 96 CSS
 // pixels on a card, larger on a tap and on phones with two device pixels to one.
-inline constexpr int catalogueThumbnailSide = 128;
-inline constexpr int catalogueThumbnailQuality = 70;
+inline constexpr int catalogueThumbnailSide = 160;
+inline constexpr int catalogueThumbnailQuality = 65;
 
 } // namespace dovra
