@@ -26,7 +26,15 @@ std::string format(const char* pattern, double value) {
 }
 
 std::string withUnit(double value, Unit unit) {
-    return format(unit == Unit::Milliseconds ? "%.1f ms" : "%.1f MB", value);
+    switch (unit) {
+    case Unit::Milliseconds:
+        return format("%.1f ms", value);
+    case Unit::Megabytes:
+        return format("%.1f MB", value);
+    case Unit::Bytes:
+        break;
+    }
+    return format("%.0f bytes", value);
 }
 
 std::string limitText(const Limit& limit, Unit unit) {

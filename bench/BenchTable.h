@@ -18,7 +18,7 @@ struct Limit {
     double maxRatio = 1;
 };
 
-enum class Unit { Milliseconds, Megabytes };
+enum class Unit { Milliseconds, Megabytes, Bytes };
 
 // The table the benchmark prints: per operation the median of its runs, its ratio to its limit,
 // whether that meets the target, and the peak resident memory of the process that did it.

@@ -10,14 +10,17 @@
 // fixed figure), whether that meets the target, and the peak resident memory.
 //
 //   dovra_bench [--records 100000,1000000] [--runs 5] [--huge 20000x10000] [--program dovra]
-//               [--parts startup,open,window,filter,edit,undo,preview,overview,export,scan]
+//               [--parts startup,open,window,filter,edit,undo,preview,overview,export,scan,
+//                        catalogue]
 //
 // --parts measures only those groups of operations (all when not given), for a quicker look at
 // one of them; the line count of the file is always measured, as the ratios need it. The
 // export's PDF list (of 100,000 rows, fewer when the largest size is smaller) and picture board
-// are measured once, after every size, and so is finding the caps on a scanned tray.
+// are measured once, after every size, and so is finding the caps on a scanned tray, and the HTML
+// catalogue of its own collections (CatalogueBench.h).
 
 #include "BenchTable.h"
+#include "CatalogueBench.h"
 #include "CollectionGenerator.h"
 #include "ExportBench.h"
 #include "OverviewWindowBench.h"
@@ -559,6 +562,9 @@ int main(int argc, char** argv) {
     }
     if (s.measures("scan")) {
         measureScan(s.table, s.runs, s.self, s.folder);
+    }
+    if (s.measures("catalogue")) {
+        measureCatalogue(s.table, s.runs, s.folder);
     }
     s.table.print(s.runs);
     return 0;
