@@ -164,7 +164,8 @@ void writeDoublesKeyOf(const CapRecord& record, std::string& key) {
     writeDoublesKey(record.name(), record.country(), key);
 }
 
-std::string heads(const PrintHeading& heading, bool withPictures) {
+// The data up to the first record: the page's texts, the heading and the folding table.
+std::string dataOpening(const PrintHeading& heading, bool withPictures) {
     std::string out = "{\"texte\":{";
     bool first = true;
     for (const auto& [name, text] : texts::catalogue::kPage) {
@@ -195,7 +196,7 @@ bool writeCatalogue(const ByteSink& write, const CapCollection& collection, RowP
     const std::size_t marker = pageText.find(dataMarker);
     if (!write(pageText.substr(0, marker)) ||
         !write("<script type=\"application/json\" id=\"daten\">") ||
-        !write(heads(heading, pictures == CataloguePictures::Thumbnails))) {
+        !write(dataOpening(heading, pictures == CataloguePictures::Thumbnails))) {
         return false;
     }
     PositionGroups doubles(&writeDoublesKeyOf);
