@@ -4,6 +4,7 @@
 #include "AtomicFileDevice.h"
 #include "CommandTexts.h"
 #include "collection/CsvWriter.h"
+#include "ui/CatalogueHtml.h"
 #include "ui/ListPdf.h"
 #include "ui/PageTexts.h"
 #include "ui/PictureBoardPdf.h"
@@ -67,6 +68,17 @@ FileResult writePictureBoard(AtomicFile& file, const ExportContent& content) {
     });
 }
 
+template <CataloguePictures pictures>
+FileResult writeHtmlCatalogue(AtomicFile& file, const ExportContent& content) {
+    const bool written = writeCatalogue(
+        [&file](std::string_view bytes) { return bool(file.write(bytes)); }, content.collection,
+        content.rows, content.heading, pictures, content.progress);
+    if (written) {
+        return {};
+    }
+    return FileResult::failed(file.error() ? file.error().value() : EIO);
+}
+
 constexpr std::array writers{
     ExportWriter{ExportType::CsvTable, texts::exporting::kCsvTable, u".csv", &writeCsv},
     ExportWriter{ExportType::PdfList, texts::exporting::kPdfList, u".pdf", &writeListPdf},
@@ -74,6 +86,11 @@ constexpr std::array writers{
                  &writePictureBoard<BoardSides::Fronts>},
     ExportWriter{ExportType::PictureBoardWithBacks, texts::exporting::kPictureBoardWithBacks,
                  u".pdf", &writePictureBoard<BoardSides::FrontsAndBacks>},
+    ExportWriter{ExportType::HtmlCatalogue, texts::exporting::kHtmlCatalogue, u".html",
+                 &writeHtmlCatalogue<CataloguePictures::Thumbnails>},
+    ExportWriter{ExportType::HtmlCatalogueWithoutPictures,
+                 texts::exporting::kHtmlCatalogueWithoutPictures, u".html",
+                 &writeHtmlCatalogue<CataloguePictures::None>},
 };
 
 } // namespace

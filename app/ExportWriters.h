@@ -12,7 +12,14 @@
 namespace dovra {
 
 // The file types "Exportieren..." offers.
-enum class ExportType { CsvTable, PdfList, PictureBoard, PictureBoardWithBacks };
+enum class ExportType {
+    CsvTable,
+    PdfList,
+    PictureBoard,
+    PictureBoardWithBacks,
+    HtmlCatalogue,
+    HtmlCatalogueWithoutPictures
+};
 
 // What an export writes: the records at the positions, in their order, under the heading.
 struct ExportContent {

@@ -11,7 +11,7 @@
 //
 //   dovra_bench [--records 100000,1000000] [--runs 5] [--huge 20000x10000] [--program dovra]
 //               [--parts startup,open,window,filter,edit,undo,preview,overview,trade,export,
-//                        scan,similar]
+//                        scan,similar,catalogue]
 //               [--indexed 100000] [--pngs 1000]
 //
 // --parts measures only those groups of operations (all when not given), for a quicker look at
@@ -19,9 +19,11 @@
 // export's PDF list (of 100,000 rows, fewer when the largest size is smaller) and picture board
 // are measured once, after every size, and so is finding the caps on a scanned tray. So are the
 // similar caps by picture: --indexed generated pictures searched by photo, --pngs 600 x 600 PNGs
-// indexed; both sets are made once into build-bench/similar-pictures and reused.
+// indexed; both sets are made once into build-bench/similar-pictures and reused. And the HTML
+// catalogue of its own collections (CatalogueBench.h).
 
 #include "BenchTable.h"
+#include "CatalogueBench.h"
 #include "CollectionGenerator.h"
 #include "ExportBench.h"
 #include "OverviewWindowBench.h"
@@ -589,6 +591,9 @@ int main(int argc, char** argv) {
                                    .dir()
                                    .filePath(QStringLiteral("../similar-pictures")),
                                s.folder);
+    }
+    if (s.measures("catalogue")) {
+        measureCatalogue(s.table, s.runs, s.folder);
     }
     s.table.print(s.runs);
     return 0;

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# cmake -DINPUT=<file> -DOUTPUT=<source.cpp> -P EmbedFile.cmake
-# Writes the definition of dovra::resources::defaultPictureBmp() holding the bytes of INPUT.
+# cmake -DINPUT=<file> -DOUTPUT=<source.cpp> -DHEADER=<header> -DFUNCTION=<name> -P EmbedFile.cmake
+# Writes the definition of dovra::resources::<FUNCTION>() holding the bytes of INPUT.
 file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
@@ -8,8 +8,8 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REPEAT "0x..," 16 line)
 string(REGEX REPLACE "(${line})" "\\1\n    " bytes "${bytes}")
 file(WRITE "${OUTPUT}"
-"// Generated from ${INPUT} by EmbedFile.cmake; edit the picture, not this file.
-#include \"resources/DefaultPictureData.h\"
+"// Generated from ${INPUT} by EmbedFile.cmake; edit that file, not this one.
+#include \"${HEADER}\"
 
 namespace dovra::resources {
 namespace {
@@ -18,7 +18,7 @@ const unsigned char bytes[${size}] = {
 };
 } // namespace
 
-std::span<const unsigned char> defaultPictureBmp() { return bytes; }
+std::span<const unsigned char> ${FUNCTION}() { return bytes; }
 
 } // namespace dovra::resources
 ")

@@ -6,9 +6,11 @@
 set -eu
 cd "$(dirname "$0")/.."
 # python3 and poppler-utils read the exports back in the tests; libopencv-imgcodecs-dev passes
-# the generated trays of the scan tests through JPEG.
+# the generated trays of the scan tests through JPEG; chromium, its driver and Selenium open the
+# HTML catalogue in a real browser.
 sh scripts/install-packages.sh $(cat scripts/build-packages.txt) libgtest-dev libgmock-dev \
-    python3 poppler-utils clang-14 libclang-rt-14-dev libopencv-imgcodecs-dev
+    python3 poppler-utils clang-14 libclang-rt-14-dev libopencv-imgcodecs-dev \
+    chromium chromium-driver python3-selenium
 # For checking the installed program and its .deb (scripts/check-install.sh: lintian,
 # hardening-check from devscripts, man), which skips what it cannot check without them, and the
 # start under valgrind (scripts/check-valgrind.sh).

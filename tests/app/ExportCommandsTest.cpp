@@ -142,6 +142,17 @@ TEST(ExportTargetTest, TheNameDecidesBeforeTheChosenType) {
         {"/a/tafel.txt", 2, "/a/tafel.txt.pdf", ExportType::PictureBoard},
         {"/a/tafel", 3, "/a/tafel.pdf", ExportType::PictureBoardWithBacks},
         {"/a/tafel.pdf", 3, "/a/tafel.pdf", ExportType::PictureBoardWithBacks},
+        // Two types share ".html": the one chosen keeps it, any other type gets the first.
+        {"/a/katalog.html", 4, "/a/katalog.html", ExportType::HtmlCatalogue},
+        {"/a/katalog.html", 5, "/a/katalog.html", ExportType::HtmlCatalogueWithoutPictures},
+        {"/a/katalog.HTML", 5, "/a/katalog.HTML", ExportType::HtmlCatalogueWithoutPictures},
+        {"/a/katalog.html", 0, "/a/katalog.html", ExportType::HtmlCatalogue},
+        {"/a/katalog.html", 3, "/a/katalog.html", ExportType::HtmlCatalogue},
+        {"/a/katalog", 4, "/a/katalog.html", ExportType::HtmlCatalogue},
+        {"/a/katalog", 5, "/a/katalog.html", ExportType::HtmlCatalogueWithoutPictures},
+        {"/a/katalog.pdf", 5, "/a/katalog.pdf", ExportType::PdfList},
+        {"/a/katalog.htm", 4, "/a/katalog.htm.html", ExportType::HtmlCatalogue},
+        {"/a/liste", 0, "/a/liste.csv", ExportType::CsvTable},
     };
     for (const Case& c : cases) {
         const ExportTarget target = exportTargetFor(QString::fromUtf8(c.path), c.filter);
@@ -166,10 +177,11 @@ TEST_F(ExportTest, TheFileMenuOffersExportAndPrintBeforeItsSeparator) {
     const toolkit::FileDialogRequest& request = dialogs.fileRequests().front();
     EXPECT_EQ(request.kind, toolkit::FileDialogRequest::Kind::Save);
     EXPECT_EQ(request.title, QStringLiteral("Exportieren"));
-    EXPECT_EQ(toolkit::parseNameFilters(request.filter).size(), 4u);
+    EXPECT_EQ(toolkit::parseNameFilters(request.filter).size(), 6u);
     EXPECT_EQ(request.filter, QStringLiteral("CSV-Tabelle (*.csv)|*.csv|PDF-Liste (*.pdf)|*.pdf|"
                                              "PDF-Bildtafel (*.pdf)|*.pdf|PDF-Bildtafel mit "
-                                             "Rückseiten (*.pdf)|*.pdf"));
+                                             "Rückseiten (*.pdf)|*.pdf|HTML-Katalog (*.html)|"
+                                             "*.html|HTML-Katalog ohne Bilder (*.html)|*.html"));
     EXPECT_FALSE(inNoticeMode()) << "a cancelled export is no failure";
     EXPECT_TRUE(filesInFolder().isEmpty());
 }
