@@ -2,6 +2,7 @@
 #include "CatalogueHtml.h"
 
 #include "CatalogueTexts.h"
+#include "Thumbnail.h"
 #include "collection/NameFolding.h"
 #include "collection/NumberText.h"
 #include "collection/OverviewRules.h"
@@ -14,10 +15,14 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <exception>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -99,10 +104,16 @@ void appendFoldingTable(std::string& out) {
 // The JPEG of a picture within the thumbnail's square, base64 as a data: URI takes it; empty
 // when it cannot be read.
 QByteArray thumbnail(const QString& path) {
-    const QImage picture =
-        picture::loadPictureWithin(path, QSize(catalogueThumbnailSide, catalogueThumbnailSide));
+    QImage picture = loadThumbnail(path, QSize(catalogueThumbnailSide, catalogueThumbnailSide));
     if (picture.isNull()) {
         return {};
+    }
+    if (picture.hasAlphaChannel()) {
+        // A JPEG has no transparency: a cut-out's outside becomes the card's white, not black.
+        QImage onWhite(picture.size(), QImage::Format_RGB32);
+        onWhite.fill(Qt::white);
+        QPainter(&onWhite).drawImage(0, 0, picture);
+        picture = onWhite;
     }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -125,27 +136,44 @@ struct Pending {
 std::vector<std::array<QByteArray, 2>> thumbnails(const std::vector<Pending>& pending) {
     std::vector<std::array<QByteArray, 2>> made(pending.size());
     std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < pending.size(); i = next++) {
-            if (pending[i].first.isEmpty()) {
-                continue;
-            }
-            made[i][0] = thumbnail(pending[i].first);
-            const QStringList all = picture::picturesOf(pending[i].first);
-            if (all.size() > 1) {
-                made[i][1] = thumbnail(all[1]);
-            }
-        }
-    };
     const std::size_t threads =
         std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), pending.size());
+    // Memory running out on a helper thread must not end the program: the failure is handed
+    // to this thread, which gives up the export as it does for its own.
+    std::vector<std::exception_ptr> failures(std::max<std::size_t>(threads, 1));
+    const auto work = [&](std::exception_ptr& failure) {
+        try {
+            for (std::size_t i = next++; i < pending.size(); i = next++) {
+                if (pending[i].first.isEmpty()) {
+                    continue;
+                }
+                made[i][0] = thumbnail(pending[i].first);
+                const QStringList all = picture::picturesOf(pending[i].first);
+                if (all.size() > 1) {
+                    made[i][1] = thumbnail(all[1]);
+                }
+            }
+        } catch (...) {
+            failure = std::current_exception();
+            next = pending.size(); // the others stop too
+        }
+    };
     std::vector<std::thread> helpers;
     for (std::size_t t = 1; t < threads; ++t) {
-        helpers.emplace_back(work);
+        try {
+            helpers.emplace_back(work, std::ref(failures[t]));
+        } catch (const std::system_error&) {
+            break; // fewer threads do the same work
+        }
     }
-    work();
+    work(failures[0]);
     for (std::thread& helper : helpers) {
         helper.join();
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
     }
     return made;
 }

@@ -15,11 +15,13 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace dovra::test {
 namespace {
@@ -144,12 +146,24 @@ TEST_F(CatalogueExportTest, PicturesGoInSmallAndABadOneLeavesOnlyItsCardBare) {
     addRecords({"1;1;1;Breit;;Irland;;" + path(QStringLiteral("breit.png")).toStdString(),
                 "1;2;2;Kurz;;Irland;;" + path(QStringLiteral("kurz.png")).toStdString(),
                 "1;3;3;Fehlt;;Irland;;" + path(QStringLiteral("fehlt.png")).toStdString(),
-                "1;4;4;Ohne;;Irland;;"});
+                "1;4;4;Ohne;;Irland;;",
+                "1;5;5;Rund;;Irland;;" + path(QStringLiteral("rund.png")).toStdString()});
+    // A cap cut out of a scan: green inside its circle, transparent (and black) outside.
+    {
+        QImage cutOut(300, 300, QImage::Format_ARGB32);
+        cutOut.fill(Qt::transparent);
+        QPainter painter(&cutOut);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::green);
+        painter.drawEllipse(QPoint(150, 150), 140, 140);
+        painter.end();
+        ASSERT_TRUE(cutOut.save(path(QStringLiteral("rund.png")), "PNG"));
+    }
 
     exportTo(path(QStringLiteral("bilder.html")), htmlCatalogue);
     const QJsonArray caps =
         data(page(path(QStringLiteral("bilder.html")))).value(QStringLiteral("kappen")).toArray();
-    ASSERT_EQ(caps.size(), 4);
+    ASSERT_EQ(caps.size(), 5);
     const auto picture = [&](int cap, int which) {
         return QImage::fromData(
             QByteArray::fromBase64(caps[cap].toArray()[6 + which].toString().toLatin1()), "JPEG");
@@ -167,12 +181,18 @@ TEST_F(CatalogueExportTest, PicturesGoInSmallAndABadOneLeavesOnlyItsCardBare) {
         EXPECT_TRUE(caps[cap].toArray()[6].toString().isEmpty()) << cap;
         EXPECT_TRUE(caps[cap].toArray()[7].toString().isEmpty()) << cap;
     }
+    const QImage round = picture(4, 0);
+    ASSERT_FALSE(round.isNull());
+    EXPECT_GT(qGreen(round.pixel(round.width() / 2, round.height() / 2)), 200);
+    const QRgb corner = round.pixel(2, 2);
+    EXPECT_GT(std::min({qRed(corner), qGreen(corner), qBlue(corner)}), 230)
+        << "the outside white as the card, not black";
     EXPECT_EQ(text(Control::StatusText), "Export abgeschlossen.\r\nBereit.");
 
     // Without pictures the same rows, and not a byte of a picture.
     exportTo(path(QStringLiteral("text")), htmlCatalogueWithoutPictures);
     const QByteArray textOnly = page(path(QStringLiteral("text.html")));
-    EXPECT_EQ(data(textOnly).value(QStringLiteral("kappen")).toArray().size(), 4);
+    EXPECT_EQ(data(textOnly).value(QStringLiteral("kappen")).toArray().size(), 5);
     EXPECT_FALSE(textOnly.contains("/9j/")) << "no JPEG";
 }
 
