@@ -294,7 +294,7 @@ void measureIndexing(Table& table, int runs, int pngs, const QString& keep, cons
     }
 }
 
-// Phone photos of pictures of the large set, as the quality set makes them: turned,
+// Phone photos of pictures of the large set, as the quality test makes its queries: turned,
 // scaled, off centre, lit differently, blurred, on a plain or wooden ground; JPEG quality 70.
 std::vector<std::pair<QString, int>> queryPhotos(int runs, int indexed, const QString& folder) {
     std::vector<std::pair<QString, int>> photos;
